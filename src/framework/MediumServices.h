@@ -106,6 +106,13 @@ struct LiquidModelComposition {
     double fixedXi[2];
 };
 LiquidModelComposition LiquidModel_composition(const LiquidModel* model);
+// The number of fractions of a caller's xi that fix the composition of a
+// liquid requested with nc = 1 (a mixing ratio taken from the caller): the
+// components of a mixture but one, the concentration of a concentration
+// mixture named without it; 0 where the name fixes the composition or there
+// is none. They are part of the model's identity, as the mixing ratio of a
+// VLE mixture is.
+int LiquidModel_fractionsOfName(const char* mediumName);
 // Where the model keeps the debug mask of its messages.
 int* LiquidModel_mediumMask(LiquidModel* model);
 

@@ -154,6 +154,7 @@ ModelServices builtInModelServices() {
     s.liquidKinds[2] = {&LN_isValidNanoMixture, &LiquidNanoModel_Constructor};
     s.removeLiquid = &removeLiquidSolver;
     s.liquidComposition = &LiquidModel_composition;
+    s.liquidNameFractions = &LiquidModel_fractionsOfName;
     s.condensateLiquid = &PureLiquid_condensate;
     s.gasMediumMask = &GasModel_mediumMask;
     s.liquidMediumMask = &LiquidModel_mediumMask;
@@ -340,8 +341,11 @@ LiquidModel* getLiquidModel(const char* mediumName, int flags, const double* xi,
 
     // The caller's nc decides the composition mode (a concentration or a
     // mixture fixed at creation, or one given by each call), so nc 1 and nc 2
-    // of one name are two models.
-    std::string key = mixtureKey("Liquid", mediumName, flags, nullptr, 0, nc);
+    // of one name are two models; with nc 1 the mixing ratio the caller gives
+    // is the model's own, so each ratio is a model (whoever asks first).
+    const int fractions = nc == 1 && xi && s.liquidNameFractions ? s.liquidNameFractions(mediumName) : 0;
+    std::string key = mixtureKey("Liquid", mediumName, flags, fractions > 0 ? xi : nullptr,
+                                 fractions > 0 ? fractions + 1 : 0, nc);
     if (void* found = modelTableFind(key)) {
         LiquidModel* model = static_cast<LiquidModel*>(found);
         if (xiOut && s.liquidComposition) fillComposition(s.liquidComposition(model), xi, nc, xiOut, fixedOut);

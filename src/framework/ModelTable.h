@@ -41,6 +41,9 @@ struct ModelServices {
     LiquidKind liquidKinds[3];
     ModelRemoval removeLiquid;
     LiquidModelComposition (*liquidComposition)(const LiquidModel* model);
+    // The fractions of xi that a request with nc = 1 fixes the composition
+    // with (see LiquidModel_fractionsOfName); null: none.
+    int (*liquidNameFractions)(const char* mediumName);
     // The liquid of a gas's condensate: the gas media get it here, not from
     // the liquid media directly.
     PureLiquidCondensate condensateLiquid;

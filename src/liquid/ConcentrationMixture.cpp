@@ -275,6 +275,12 @@ void concentrationRange(const LiquidModel* m, double& cMin, double& cMax) {
     }
 }
 
+// Whether xi's concentration is within the model's admissible range.
+bool concentrationAdmissible(const LiquidModel* m, const double* xi, double* cMin, double* cMax) {
+    concentrationRange(m, *cMin, *cMax);
+    return !xi || (xi[0] >= *cMin && xi[0] <= *cMax);
+}
+
 // Row functions shared by the node data sets ---------------------------------
 
 double NS_getTMin(LiquidBasePropertyCache* o, LiquidModel* m) {
@@ -346,10 +352,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     o->d = r.d;
     o->drhodT = r.drhodT;
     o->beta = -r.drhodT / r.d;
+    // (The IIR rows have no temperature derivatives: their fields stay
+    // unset, and the functions that ask for them say so.)
     const bool derivatives = o->computeDerivatives != 0 && !iir;
-    if (o->computeDerivatives && iir)
-        terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, function, o->mediumPointerID,
-                              "Derivatives are not available for IIR_SWF mediums.\n");
     if (derivatives) {
         const bool inside = T > o->T_min && T < o->T_max;
         o->dcpdT = inside ? r.dcpdT : 0;
@@ -364,7 +369,9 @@ void NS_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
         const double limit = below ? o->T_min : o->T_max;
         const double dT = T - limit;
         o->h = r.h + dT * r.cp;
-        o->s = r.s + r.cp * std::log(below ? std::fmax(T, 1.0) / limit : std::fmin(T, 1e20) / limit);
+        // (The entropy of the extrapolation, ds/dT = cp/T, is finite and
+        // rising for every positive temperature: no end of its own.)
+        o->s = r.s + r.cp * std::log(T / limit);
         const double beta0 = -r.drhodT / r.d;
         const bool densityLinear = below ? beta0 > 0 : beta0 <= 0;
         if (densityLinear) {
@@ -642,10 +649,10 @@ int isValidLiquidConcentrationMedium(char** medium, char** library, char**, cons
         return 1;
     };
     // A variable concentration from each call's vector (nc = 2); a suffix is
-    // not read. Without a vector the object starts at the row's own
-    // concentration (IIR_SWF) or the lowest admissible one.
-    if (nc == 2 && (row == 2 || !medium[0][found.matched]))
-        return accept(xi ? xi[0] : startConcentration(found), 0, 0);
+    // not read. The model (shared by every caller) starts at the row's own
+    // concentration (IIR_SWF) or the lowest admissible one, whatever the
+    // first caller gives: each call's own is checked when it is used.
+    if (nc == 2 && (row == 2 || !medium[0][found.matched])) return accept(startConcentration(found), 0, 0);
     const std::string rest = medium[0] + found.matched;
     if (!rest.empty()) {
         if (rest.size() < 2) LCM_REFUSE("Concentration length must be >=2 chars!\n");
@@ -706,6 +713,26 @@ LiquidModel* LiquidConcentrationMixtureModel_Constructor(char** medium, char** l
     if (!m->defaultObject || !composition || !row.checkConcentrationRange(composition, m->defaultObject, m)) {
         LiquidConcentrationMixtureModel_Destructor(m);
         return nullptr;
+    }
+    LiquidBase_markSharedByName(m->defaultObject);
+    m->concentrationAdmissible = concentrationAdmissible;
+    // The range of the medium over its admissible concentrations (from the
+    // lowest freezing temperature): the range of an object whose
+    // concentration comes with each call, whichever came last.
+    {
+        LiquidBasePropertyCache* o = m->defaultObject;
+        const double c0 = o->xi[0];
+        double cMin = 0, cMax = 0;
+        concentrationRange(m, cMin, cMax);
+        m->T_min = 1e300;
+        m->T_max = -1e300;
+        constexpr int kSteps = 1000;
+        for (int k = 0; k <= kSteps; ++k) {
+            o->xi[0] = cMin + (cMax - cMin) * k / kSteps;
+            m->T_min = std::fmin(m->T_min, row.getTMin(o, m));
+            m->T_max = std::fmax(m->T_max, row.getTMax(o, m));
+        }
+        o->xi[0] = c0;
     }
     return m;
 }

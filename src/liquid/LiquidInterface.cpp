@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "framework/RecentModels.h"
+#include "liquid/ConcentrationMixture.h"
 
 namespace Vedur {
 
@@ -32,13 +33,7 @@ ObjectOrigin originOf(const LiquidBasePropertyCache* object) {
     return it->second;
 }
 
-// Number of components of a liquid medium name (its "|" and ";" count plus
-// one).
-int componentsInName(const char* name) {
-    int n = 1;
-    for (const char* c = std::strpbrk(name, "|;"); c; c = std::strpbrk(c + 1, "|;")) ++n;
-    return n;
-}
+int componentsInName(const char* name) { return liquidNameComponents(name); }
 
 // The per-thread memory of the last name-based requests, with the
 // component count of each name.
@@ -48,6 +43,12 @@ RecentModels<LiquidModel>& recentLiquidModels() {
 }
 
 }  // namespace
+
+int liquidNameComponents(const char* name) {
+    int n = 1;
+    for (const char* c = name ? std::strpbrk(name, "|;") : nullptr; c; c = std::strpbrk(c + 1, "|;")) ++n;
+    return n;
+}
 
 void registerLiquidObject(LiquidBasePropertyCache* object, const char* mediumName, int nc) {
     std::lock_guard<LibraryMutex> guard(lock_liq);
@@ -70,6 +71,72 @@ double refuseLiquidResult(const char* functionName, LiquidBasePropertyCache* o, 
         refuseResult(routeOf(o), functionName, result);
     }
     return kLiquidNoResult;
+}
+
+bool liquidConcentrationAdmissible(const char* functionName, const LiquidModel* model, const double* xi,
+                                   MessageRoute route) {
+    double cMin = 0, cMax = 0;
+    if (!model->concentrationAdmissible || model->concentrationAdmissible(model, xi, &cMin, &cMax)) return true;
+    const LiquidConcentrationMixtureModel* m = static_cast<const LiquidConcentrationMixtureModel*>(model);
+    terrInstanceClassID_c(route.callbacks, 1, route.callbacks ? route.callbacks->instanceName : nullptr,
+                          functionName, route.mediumPointerID,
+                          "The input xi[0] = %.17g is outside the concentrations %g to %g of %s: its data hold "
+                          "there only. No result is computed.\n",
+                          xi[0], cMin, cMax, m->mediumName ? m->mediumName : "the medium");
+    return false;
+}
+
+namespace {
+
+// The liquid named in a message about a field: the name of the call, else
+// the one the object was created with.
+std::string liquidNameOf(const LiquidBasePropertyCache* o, const char* mediumName) {
+    if (mediumName) return mediumName;
+    return originOf(o).mediumName;
+}
+
+const char* fieldWord(LiquidField field) {
+    if (field == &LiquidBasePropertyCache::eta) return "viscosity";
+    if (field == &LiquidBasePropertyCache::nu) return "kinematic viscosity";
+    if (field == &LiquidBasePropertyCache::lambda) return "thermal conductivity";
+    return "Prandtl number";
+}
+
+}  // namespace
+
+double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* o, LiquidField field, double value,
+                         const char* mediumName) {
+#define VEDUR_FIELD_REPORT(...) \
+    terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID, __VA_ARGS__)
+    if (field == &LiquidBasePropertyCache::p) {
+        VEDUR_FIELD_REPORT("The liquid %s gives no pressure: its state is set by T or h alone, and a pressure enters "
+                           "only its entropy (specificEntropy_pTxi, specificEntropy_phxi). No result is computed.\n",
+                           liquidNameOf(o, mediumName).c_str());
+        return kLiquidNoResult;
+    }
+    if (!o->computeTransportProperties) {
+        VEDUR_FIELD_REPORT("The object computes no transport properties: it was created without their flag (bit 0 of "
+                           "flags, value 1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi "
+                           "once, which turns them on for the object. No result is computed.\n");
+        return kLiquidNoResult;
+    }
+    const char gap = o->transportGap;
+    const bool viscosityField = field == &LiquidBasePropertyCache::eta || field == &LiquidBasePropertyCache::nu;
+    const bool missing = field == &LiquidBasePropertyCache::Pr ? gap != 0
+                         : viscosityField                      ? gap == 'e' || gap == 'b'
+                                                               : gap == 'l' || gap == 'b';
+    if (!missing) return liquidResult(functionName, o, value);
+    const char* datum = field == &LiquidBasePropertyCache::Pr && gap == 'b' ? "viscosity and conductivity"
+                        : field == &LiquidBasePropertyCache::Pr ? (gap == 'e' ? "viscosity" : "conductivity")
+                        : viscosityField                        ? "viscosity"
+                                                                : "conductivity";
+    VEDUR_FIELD_REPORT("The liquid %s gives no %s at T = %g K: %s has no liquid %s there. The result is -1 (the "
+                       "medium cannot provide this value).\n",
+                       liquidNameOf(o, mediumName).c_str(), fieldWord(field),
+                       std::fmin(std::fmax(o->T, o->T_min), o->T_max),
+                       o->transportGapComponent ? o->transportGapComponent : "a component", datum);
+    return -1.0;
+#undef VEDUR_FIELD_REPORT
 }
 
 bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* o) {
@@ -136,7 +203,10 @@ LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumNa
     if (checked && !nameCountPossible(functionName, mediumName, xi, nc, globalRoute(), named)) return nullptr;
     if (model) return model;
     model = getLiquidModel(mediumName, kLiquidNameBasedFlags, xi, nc, nullptr, nullptr, callbacks);
-    if (model) recent.remember(mediumName, nc, 0, model, named);
+    // A model whose mixing ratio is the caller's (nc 1 with fractions) is
+    // one per ratio: the model table finds it by the fractions each time.
+    if (model && !(nc == 1 && xi && LiquidModel_fractionsOfName(mediumName) > 0))
+        recent.remember(mediumName, nc, 0, model, named);
     return model;
 }
 
@@ -156,7 +226,9 @@ bool liquidDefaultCompositionUsable(const char* functionName, const char* medium
     const LiquidBasePropertyCache* o = model->defaultObject;
     if (model->nc < 2) return true;
     if (!o->fixedMixingRatio) {
-        if (xi && nc >= model->nc) return true;
+        if (xi && nc >= model->nc)
+            return !model->concentrationAdmissible ||
+                   liquidConcentrationAdmissible(functionName, model, xi, {callbacks, -2});
         terrInstanceClassID_c(callbacks, 1, callbacks->instanceName, functionName, -2,
                               "%s has %d components with a variable composition, but the call gives nc = %d%s. No "
                               "result is computed.\n",

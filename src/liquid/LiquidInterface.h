@@ -43,16 +43,42 @@ inline MessageRoute routeOf(const LiquidBasePropertyCache* o) { return {&o->call
 // The message of a variable composition called without xi; false.
 bool refuseMissingLiquidComposition(const char* functionName, const LiquidBasePropertyCache* object);
 
+// False after one message when the model admits a range of concentrations
+// only and xi's is outside it (checked before anything is computed: the
+// state stays as it was).
+bool liquidConcentrationAdmissible(const char* functionName, const LiquidModel* model, const double* xi,
+                                   MessageRoute route);
+
+// Number of components of a liquid medium name (its "|" and ";" count plus
+// one).
+int liquidNameComponents(const char* name);
+
+// Whether an object's concentration comes with each call from a range of
+// admissible ones (a brine of variable concentration): its range, read
+// without a state, is then the medium's over all of them (the model's),
+// not that of whichever concentration came last.
+inline bool liquidConcentrationVaries(const LiquidBasePropertyCache* o) {
+    return o->model && o->model->concentrationAdmissible && !o->fixedMixingRatio;
+}
+
 // Checks the inputs of a call on an external object: false after one message
 // when a double is impossible, or when a variable composition gets no xi or
 // impossible fractions (a fixed mixing ratio ignores the caller's fractions).
+// A given xi of a fixed composition is checked as a name-based call checks
+// it (its fractions are not read, but impossible ones are refused all the
+// same); a variable one's concentration must be within the model's
+// admissible range (concentration mixtures).
 VEDUR_CHECK_INLINE bool liquidObjectInputsUsable(const char* functionName, const LiquidBasePropertyCache* object,
                                                  const double* xi, Inputs inputs) {
     const MessageRoute route = routeOf(object);
     if (!inputsPossible(route, functionName, inputs)) return false;
-    if (object->fixedMixingRatio || object->model->nc < 2) return true;
+    if (object->fixedMixingRatio || object->model->nc < 2)
+        return !xi || object->givenFractions < 1 ||
+               compositionPossible(route, functionName, {xi, object->givenFractions});
     if (!xi) return refuseMissingLiquidComposition(functionName, object);
-    return compositionPossible(route, functionName, {xi, object->model->nc - 1});
+    return compositionPossible(route, functionName, {xi, object->model->nc - 1}) &&
+           (!object->model->concentrationAdmissible ||
+            liquidConcentrationAdmissible(functionName, object->model, xi, route));
 }
 
 // Checks the inputs of a name-based call before the model is asked: false
@@ -76,6 +102,26 @@ bool liquidCountFitsModel(const char* functionName, const char* mediumName, cons
 // of the refused call stays behind; -1.
 VEDUR_CHECK_COLD double refuseLiquidResult(const char* functionName, LiquidBasePropertyCache* object,
                                            double result);
+// A field of a liquid object as the result of a function.
+using LiquidField = double LiquidBasePropertyCache::*;
+
+// Whether a field's value needs a look before it is returned: the pressure
+// of a state from T or h (a liquid has none), and the transport properties
+// (an object that does not compute them, or a component without the datum).
+constexpr bool liquidFieldReviewed(LiquidField field) {
+    return field == &LiquidBasePropertyCache::p || field == &LiquidBasePropertyCache::eta ||
+           field == &LiquidBasePropertyCache::lambda || field == &LiquidBasePropertyCache::Pr ||
+           field == &LiquidBasePropertyCache::nu;
+}
+// -1 for a reviewed field that is no value, with one message saying why and
+// what would give one: the pressure, transport properties an object does
+// not compute (the flag that turns them on), a viscosity or conductivity a
+// component has no data for. The value otherwise.
+// mediumName: the name of a name-based call (objects: the one they were
+// created with).
+double reviewLiquidField(const char* functionName, LiquidBasePropertyCache* object, LiquidField field, double value,
+                         const char* mediumName);
+
 // A checked call's result, or -1 after one message when it is not a finite
 // number or the inputs gave no state (T NaN: a pressure or other value kept
 // from before is no result of these inputs).
@@ -83,6 +129,16 @@ inline double liquidResult(const char* functionName, LiquidBasePropertyCache* ob
     return __builtin_expect(std::isfinite(result) & !std::isnan(object->T), true)
                ? result
                : refuseLiquidResult(functionName, object, result);
+}
+// The same for a result that is the field Field of the object (null: none
+// in particular); a reviewed field is looked at first (decided when
+// compiled, so the other fields pay nothing).
+template <LiquidField Field>
+inline double liquidResult(const char* functionName, LiquidBasePropertyCache* object, double result,
+                           const char* mediumName) {
+    if constexpr (Field != nullptr && liquidFieldReviewed(Field))
+        if (!std::isnan(object->T)) return reviewLiquidField(functionName, object, Field, result, mediumName);
+    return liquidResult(functionName, object, result);
 }
 // False after one message for a result that is not a finite number; the
 // library's own calls are not checked.
@@ -109,7 +165,7 @@ LiquidModel* nameBasedLiquidModel(const char* functionName, const char* mediumNa
 // Runs op(object, model) on the default object of the medium's model under
 // lock_liq; -1 without a model or default object, or when the inputs are
 // refused.
-template <class Op>
+template <LiquidField Field = nullptr, class Op>
 double onLiquidDefaultObject(const char* functionName, const char* mediumName, const double* xi, int nc,
                              Inputs inputs, Op&& op) {
     // Messages take the medium's debug mask; those of the model table name
@@ -131,7 +187,7 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
         const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
         // (A marker given without saying why says so.)
         return noValueSaid(routeOf(model->defaultObject), functionName, mediumName,
-                           liquidResult(functionName, model->defaultObject, result));
+                           liquidResult<Field>(functionName, model->defaultObject, result, mediumName));
     });
 }
 
@@ -153,14 +209,18 @@ inline LiquidBasePropertyCache* usableLiquidObject(const char* functionName, voi
 // variable composition, where they must be given.)
 inline bool liquidInputRepeated(const LiquidBasePropertyCache* o, double value,
                                 double LiquidBasePropertyCache::*cached, unsigned char input, const double* xi) {
+    // (Fractions given to a fixed composition are not read, but checked: one
+    // plainly within [0, 1] needs no check; others take the full path.)
     return o && value == o->*cached && value > LIQUID_UNSET && o->stateInput == input && o->model &&
            !std::isnan(o->T) &&
-           (o->fixedMixingRatio || o->model->nc < 2 || (xi && Gb_inputsAreEqual_xi(xi, o->xi, o->nc)));
+           (o->fixedMixingRatio || o->model->nc < 2
+                ? !xi || o->givenFractions < 1 || (o->givenFractions == 1 && xi[0] >= 0 && xi[0] <= 1)
+                : xi && Gb_inputsAreEqual_xi(xi, o->xi, o->nc));
 }
 
 // Runs op(object, model) on an external object (no lock: an object belongs to
 // one caller); -1 when usableLiquidObject refuses.
-template <class Op>
+template <LiquidField Field = nullptr, class Op>
 double onLiquidObject(const char* functionName, void* object, const double* xi, Inputs inputs, Op&& op) {
     if (!object) return kLiquidNoResult;
     return guardedCall(functionName, kLiquidNoResult, [&]() -> double {
@@ -171,7 +231,7 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
         // (A marker given without saying why says so.)
-        return noValueSaid(routeOf(o), functionName, nullptr, liquidResult(functionName, o, result));
+        return noValueSaid(routeOf(o), functionName, nullptr, liquidResult<Field>(functionName, o, result, nullptr));
     });
 }
 

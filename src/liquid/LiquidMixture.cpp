@@ -5,7 +5,6 @@
 // the viscosities, harmonic-mean pair rule with volume fractions for the
 // conductivity).
 #include <cmath>
-#include <cstdio>
 
 #include "framework/InputCompare.h"
 #include "liquid/LiquidModel.h"
@@ -73,7 +72,8 @@ bool extrapolate(LiquidPropertyCache* o, const LiquidModel* model, double T, dou
     const double dT = T - limit;  // negative below T_min
     o->cp = sum.cp;
     o->h = sum.h + dT * sum.cp;
-    o->s = sum.s + sum.cp * std::log(std::fmax(T, 1.0) / limit);
+    // (ds/dT = cp/T: finite and rising for every positive temperature.)
+    o->s = sum.s + sum.cp * std::log(T / limit);
     const double d0 = 1.0 / sum.S1, drho0 = -d0 * d0 * sum.S2;
     // Density linear where it grows away from the range.
     const bool densityLinear = dT < 0 ? drho0 < 0 : drho0 >= 0;
@@ -91,6 +91,14 @@ bool extrapolate(LiquidPropertyCache* o, const LiquidModel* model, double T, dou
         o->d2rhodT2 = densityLinear ? 0 : 2 * o->d * o->d * o->d * sum.S2 * sum.S2;
     }
     return densityLinear;
+}
+
+// Whether every component has the slots of the state's derivatives.
+bool derivativeSlots(const LiquidModel* model) {
+    PureLiquids liquids = componentsOf(model);
+    for (int i = 0; i < model->nc; ++i)
+        if (!liquids[i]->dcpdT || !liquids[i]->d2rhodT2) return false;
+    return true;
 }
 
 // A composition never given (a variable one without vector, a fixed one
@@ -117,12 +125,13 @@ void LM_copyXiVector(const double* xi, int nc, LiquidBasePropertyCache* object, 
     for (int i = 0; i < nc - 1; ++i) sum += o->xi[i] = xi[i];
     o->xi[nc - 1] = 1.0 - sum;
 
+    // The range is the model's: every component within its own range (a
+    // mass-weighted mean of the component limits would take a component
+    // beyond its range, where its correlations need not describe a liquid).
     PureLiquids liquids = componentsOf(model);
-    o->T_min = o->T_max = o->h_Tmin = o->h_Tmax = 0;
-    for (int i = 0; i < nc; ++i) {
-        o->T_min += o->xi[i] * liquids[i]->T_min;
-        o->T_max += o->xi[i] * liquids[i]->T_max;
-    }
+    o->T_min = model->T_min;
+    o->T_max = model->T_max;
+    o->h_Tmin = o->h_Tmax = 0;
     for (int i = 0; i < nc; ++i) {
         o->h_Tmin += o->xi[i] * liquids[i]->h(liquids[i], o->T_min);
         o->h_Tmax += o->xi[i] * liquids[i]->h(liquids[i], o->T_max);
@@ -167,7 +176,10 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
     updateComposition(xi, o, model);
     o->d = o->h = o->cp = o->beta = o->s = 0;
     PureLiquids liquids = componentsOf(model);
-    const bool derivatives = o->computeDerivatives && liquids[0]->dcpdT;
+    // Every component needs the derivative slots (not only the first: a
+    // mixture with SIMPLEOIL, which has none, as its second component called
+    // an empty slot).
+    const bool derivatives = o->computeDerivatives && derivativeSlots(model);
 
     const int range = LiquidBase_noteTemperatureRange(
         o, &o->rangeState, "LM_computeState_Txi",
@@ -190,10 +202,11 @@ void LM_computeState_Txi(const double* xi, LiquidBasePropertyCache* object, Liqu
             o->d2rhodT2 = 2 * o->drhodT * o->drhodT / o->d - o->d * o->d * volumeCurvature(o, model, T);
         }
     }
-    if (o->computeDerivatives) {
-        if (!liquids[0]->dcpdT) LM_REPORT(o, 2, "Derivatives are not supported by this property model.\n");
-        o->beta = -o->drhodT / o->d;
-    }
+    // Without the slots the derivative fields are unset: the functions that
+    // ask for them say so; a state asked for anything else says nothing of
+    // them. (beta is -drhodT / d already: it is not formed again, so that a
+    // state is the same double with or without the derivatives.)
+    if (o->computeDerivatives && !derivatives) o->dcpdT = o->d2rhodT2 = LIQUID_UNSET;
     o->T = T;
 }
 
@@ -209,31 +222,16 @@ void LM_computeState_hxi(const double* xi, LiquidBasePropertyCache* object, Liqu
 
 namespace {
 
-// A component without viscosity or conductivity data (the marker -1 at every
-// temperature) leaves the properties that need it at -1: said once per model
-// (the first object to compute them is named), naming the component and the
-// datum. The components are looked at once.
-void reportTransportGap(LiquidPropertyCache* o, LiquidModel* model) {
-    if (__atomic_load_n(&model->transportGapChecked, __ATOMIC_RELAXED) ||
-        __atomic_exchange_n(&model->transportGapChecked, 1, __ATOMIC_RELAXED))
-        return;
-    PureLiquids liquids = componentsOf(model);
-    for (int i = 0; i < model->nc; ++i) {
-        PureLiquidCalculation* l = liquids[i];
-        const double T = 0.5 * (l->T_min + l->T_max);
-        const bool eta = l->eta(l, T, l->rho(l, T)) == -1, lambda = l->lambda(l, T) == -1;
-        if (!eta && !lambda) continue;
-        char object[48] = "";
-        if (o->mediumPointerID >= 0) std::snprintf(object, sizeof object, " (mediumPointerID=%d)", o->mediumPointerID);
-        const char* datum = eta ? (lambda ? "viscosity and conductivity" : "viscosity") : "conductivity";
-        twarn_c("LM_computeTransportProperties%s: %s has no liquid %s data; %s and the Prandtl number are -1.\n",
-                object, l->name ? l->name : "a component", datum,
-                model->nc > 1 ? "the mixture's viscosity, kinematic viscosity, conductivity"
-                : eta         ? (lambda ? "the viscosity, kinematic viscosity, conductivity"
-                                        : "the viscosity, kinematic viscosity")
-                              : "the conductivity");
-        return;
-    }
+// A component value that is no viscosity or conductivity: the marker -1 of a
+// data set without such data, or a correlation that gives no positive value
+// (SIMPLEOIL's marker 1e-20 included).
+bool noTransportValue(double value) { return !(value > 1e-20) || !std::isfinite(value); }
+
+// Notes on the object the first component without a value of the datum
+// ('e' viscosity, 'l' conductivity) for the call that asks for it.
+void noteTransportGap(LiquidPropertyCache* o, PureLiquidCalculation* l, char datum) {
+    if (!o->transportGap) o->transportGapComponent = l->name ? l->name : "a component";
+    o->transportGap = o->transportGap && o->transportGap != datum ? 'b' : datum;
 }
 
 }  // namespace
@@ -253,19 +251,24 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
     bool transportDerivatives = true;
     for (int i = 0; i < n; ++i)
         transportDerivatives = transportDerivatives && liquids[i]->detadT && liquids[i]->dlambdadT;
-    if (derivatives && !transportDerivatives)
-        LM_REPORT(o, 2, "Derivatives of transport properties are not supported by this property model.\n");
+    // (Without them the transport derivatives are unset, for the function
+    // that asks for them to say so.)
+    if (derivatives && !transportDerivatives) o->detadT = o->dlambdadT = LIQUID_UNSET;
     const bool withDerivatives = derivatives && transportDerivatives;
 
+    o->transportGap = 0;
+    o->transportGapComponent = nullptr;
     if (n == 1) {
         PureLiquidCalculation* l = liquids[0];
-        reportTransportGap(o, model);
-        const double eta = l->eta(l, Tc, o->rho_i[0]);
+        double eta = l->eta(l, Tc, o->rho_i[0]);
+        double lambda = l->lambda(l, Tc);
+        if (noTransportValue(eta)) noteTransportGap(o, l, 'e'), eta = -1;
+        if (noTransportValue(lambda)) noteTransportGap(o, l, 'l'), lambda = -1;
         o->eta_i[0] = eta;
         o->eta = eta;
         o->nu = eta > 0 ? eta / o->d : -1;
-        o->lambda = l->lambda(l, Tc);
-        o->Pr = eta > 0 && o->lambda > 0 ? eta * o->cp / o->lambda : -1;
+        o->lambda = lambda;
+        o->Pr = eta > 0 && lambda > 0 ? eta * o->cp / lambda : -1;
         if (withDerivatives) {
             o->detadT = o->dlambdadT = 0;
             if (inRange) {
@@ -276,13 +279,12 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
         return;
     }
 
-    reportTransportGap(o, model);
     // Logarithmic mass-fraction mean of the viscosities; volume fractions.
     double lnEta = 0, V = 0;
-    bool usable = true;
+    bool viscous = true, conducting = true;
     for (int i = 0; i < n; ++i) {
         o->eta_i[i] = liquids[i]->eta(liquids[i], Tc, o->rho_i[i]);
-        usable = usable && o->eta_i[i] > 0;
+        if (noTransportValue(o->eta_i[i])) viscous = false, noteTransportGap(o, liquids[i], 'e');
         lnEta += o->xi[i] * std::log(o->eta_i[i] > 0 ? o->eta_i[i] : 1.0);
         o->v_i[i] = o->xi[i] / o->rho_i[i];
         V += o->v_i[i];
@@ -295,7 +297,7 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
         for (int i = 0; i < n; ++i) dV += -o->xi[i] * o->drhodT_i[i] / (o->rho_i[i] * o->rho_i[i]);
     for (int i = 0; i < n; ++i) {
         const double li = liquids[i]->lambda(liquids[i], Tc);
-        usable = usable && li > 0;
+        if (noTransportValue(li)) conducting = false, noteTransportGap(o, liquids[i], 'l');
         for (int j = 0; j < n; ++j) {
             const double lj = liquids[j]->lambda(liquids[j], Tc);
             const double H = li * lj / (li + lj);
@@ -312,9 +314,13 @@ void LM_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
             }
         }
     }
-    if (!usable) {
-        // A component without viscosity or conductivity data.
-        o->eta = o->nu = o->lambda = o->Pr = -1;
+    if (!viscous || !conducting) {
+        // A component without a viscosity or conductivity: those of the
+        // mixture (and the Prandtl number) are not known.
+        o->eta = o->nu = viscous ? std::exp(lnEta) : -1;
+        if (viscous) o->nu /= o->d;
+        o->lambda = conducting ? lambda : -1;
+        o->Pr = -1;
         if (withDerivatives) o->detadT = o->dlambdadT = 0;
         return;
     }

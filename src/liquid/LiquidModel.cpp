@@ -12,6 +12,8 @@
 #include "framework/InputCompare.h"
 #include "framework/ModelTable.h"
 #include "framework/OptionParser.h"
+#include "framework/StringUtils.h"
+#include "liquid/ConcentrationMixture.h"
 #include "liquid/Liquid_SimpleOil.h"
 #include "numerics/GridNewton.h"
 
@@ -145,9 +147,24 @@ LiquidModel* LiquidModel_Constructor(char** medium, char** library, char** optio
         return nullptr;
     }
     model->components = liquids;
+    // The range of the mixture: where every component is within its own
+    // range (outside its range a component's correlations may give no liquid
+    // at all, as a gas's liquid far above its critical point).
+    int lowest = 0, highest = 0;
     for (int i = 0; i < n; ++i) {
-        if (liquids[i]->T_min > model->T_min) model->T_min = liquids[i]->T_min;
-        if (liquids[i]->T_max < model->T_max) model->T_max = liquids[i]->T_max;
+        if (liquids[i]->T_min > model->T_min) model->T_min = liquids[i]->T_min, lowest = i;
+        if (liquids[i]->T_max < model->T_max) model->T_max = liquids[i]->T_max, highest = i;
+    }
+    if (!(model->T_min < model->T_max)) {
+        const auto nameOf = [&](int i) { return liquids[i]->name ? liquids[i]->name : medium[i]; };
+        terrInstanceClassID_c(callbacks, 2, instanceOf(callbacks), "LiquidModel_Constructor", -2,
+                              "The temperature ranges of its components do not overlap: %s is a liquid from %g K, "
+                              "%s up to %g K only; no temperature lies within the range of every component.\n",
+                              nameOf(lowest), model->T_min, nameOf(highest), model->T_max);
+        model->components = nullptr;
+        PureLiquids_Release(liquids, n);
+        std::free(model);
+        return nullptr;
     }
     model->getInfoStruct = n == 1 && liquids[0]->getInfoStruct ? LiquidModel_getInfoStruct : nullptr;
     model->destructor = LiquidModel_Destructor;
@@ -167,6 +184,7 @@ LiquidModel* LiquidModel_Constructor(char** medium, char** library, char** optio
         LiquidModel_Destructor(model);
         return nullptr;
     }
+    LiquidBase_markSharedByName(model->defaultObject);
     return model;
 }
 
@@ -181,6 +199,19 @@ LiquidModelComposition LiquidModel_composition(const LiquidModel* model) {
 }
 
 int* LiquidModel_mediumMask(LiquidModel* model) { return model ? &model->mediumMask : nullptr; }
+
+int LiquidModel_fractionsOfName(const char* mediumName) {
+    std::vector<std::string> media, libraries, options;
+    int n = 0;
+    if (!mediumName || !Gb_parseCompleteMediumNameArray(mediumName, media, libraries, options, n, "|;")) return 0;
+    if (n == 1) return LCM_nameWithoutConcentration(libraries[0].c_str(), media[0].c_str(), nullptr) ? 1 : 0;
+    // A nanofluid reads the ratio of its base liquids only (its particles'
+    // fraction comes with their options).
+    int particles = 0;
+    for (int i = 0; i < n; ++i) particles += libraries[i] == "VEDUR" && media[i] == "NANO";
+    if (particles > 0) return n > 2 ? n - 1 : 0;
+    return n - 1;
+}
 
 void LiquidModel_Destructor(LiquidModel* model) {
     if (!model) return;
@@ -267,6 +298,9 @@ LiquidBasePropertyCache* LiquidPropertyCache_Constructor(const CallbackFunctions
         return nullptr;
     }
     o->rangeState = 0;
+    // The range is the model's, whatever the composition.
+    o->T_min = model->T_min;
+    o->T_max = model->T_max;
     if ((fixedMixingRatio && xi) || n == 1) LM_copyXiVector(xi, n, o, model);
     Vedur::setupCNewton2Solver(o->newton, enthalpyResidual, 1e-13, 1e-13);
     return o;
@@ -280,23 +314,45 @@ void LiquidPropertyCache_Destructor(LiquidBasePropertyCache* object) {
     std::free(o);
 }
 
+namespace {
+
+// The warning of a state at T beyond the end state (-1 below, 1 above).
+// (Named as every message of the object: within an exported call by that
+// function and the object's instance.)
+void warnBeyondRange(const LiquidBasePropertyCache* o, int state, const char* function, const char* subject,
+                     double T) {
+    const double low = o->T_min, high = o->T_max;
+    twarnInstance_c(&o->callbacks, function, o->mediumPointerID,
+                    "T = %.17g is %s the range %g to %g of %s; the properties are extrapolated from the range "
+                    "end%s.\n",
+                    T, state < 0 ? "below" : "above", low, high, subject,
+                    T < 0.5 * low ? ", far below it (under half the lower end)"
+                    : T > 2 * high ? ", far above it (over twice the upper end)"
+                                   : "");
+}
+
+}  // namespace
+
 int LiquidBase_noteTemperatureRangeChange(const LiquidBasePropertyCache* o, int* rangeState, int state,
                                           const char* function, const char* subject, double T) {
     if (o->quietRange) return state;
-    const double low = o->T_min, high = o->T_max;
-    // (Named as every message of the object: within an exported call by
-    // that function and the object's instance.)
-    if (state != 0 && (*rangeState != state || T < 0.5 * low || T > 2 * high)) {
-        twarnInstance_c(&o->callbacks, function, o->mediumPointerID,
-                        "T = %.17g is %s the range %g to %g of %s; the properties are extrapolated from the range "
-                        "end%s.\n",
-                        T, state < 0 ? "below" : "above", low, high, subject,
-                        T < 0.5 * low ? ", far below it (under half the lower end)"
-                        : T > 2 * high ? ", far above it (over twice the upper end)"
-                                       : "");
+    const bool far = T < 0.5 * o->T_min || T > 2 * o->T_max;
+    if (o->sharedByName) {
+        // The state of every name-based caller: bit 1 once the lower end was
+        // reported, bit 2 the upper one; a return into the range is not news
+        // to the caller who left it (it may be another caller).
+        const int bit = state < 0 ? 1 : state > 0 ? 2 : 0;
+        if (bit && (!(*rangeState & bit) || far)) {
+            warnBeyondRange(o, state, function, subject, T);
+            *rangeState |= bit;
+        }
+        return state;
+    }
+    if (state != 0 && (*rangeState != state || far)) {
+        warnBeyondRange(o, state, function, subject, T);
     } else if (state == 0 && !std::isnan(T)) {
         twarnInstance_c(&o->callbacks, function, o->mediumPointerID,
-                        "T = %.17g is within the range %g to %g of %s again.\n", T, low, high, subject);
+                        "T = %.17g is within the range %g to %g of %s again.\n", T, o->T_min, o->T_max, subject);
     }
     if (!std::isnan(T)) *rangeState = state;
     return state;
@@ -343,6 +399,10 @@ void setStateValues(LiquidBasePropertyCache* o, double value) {
 }  // namespace
 
 void LiquidBase_noState(LiquidBasePropertyCache* o) { setStateValues(o, std::nan("")); }
+
+void LiquidBase_markSharedByName(LiquidBasePropertyCache* o) {
+    if (o) o->sharedByName = 1;
+}
 
 void LiquidBase_forgetState(LiquidBasePropertyCache* o) {
     setStateValues(o, LIQUID_UNSET);

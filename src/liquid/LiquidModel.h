@@ -36,8 +36,10 @@ constexpr double LIQUID_MIXTURE_P_REF = 500000.0;
 constexpr double LIQUID_UNSET = -1e300;
 
 struct LiquidModel {
-    double T_min;  // K: the largest component limit
-    double T_max;  // K: the smallest component limit
+    // K: the largest and the smallest component limit; every component is
+    // within its own range between the two (the range of every object too).
+    double T_min;
+    double T_max;
     double p_ref;  // Pa
     LiquidSetState setState_pTxi;  // (xi, object, model, p, T)
     LiquidSetState setState_phxi;  // (xi, object, model, p, h)
@@ -61,9 +63,10 @@ struct LiquidModel {
     // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
     // 0 for the process-wide one; set by the model table.
     int mediumMask;
-    // 1 once the components were looked at for missing viscosity or
-    // conductivity data (and a gap reported); set atomically.
-    int transportGapChecked;
+    // The admissible composition of a model whose data hold for a range of
+    // concentrations only (concentration mixtures), or null: false when xi's
+    // first fraction is outside [*cMin, *cMax] (both written).
+    bool (*concentrationAdmissible)(const LiquidModel* model, const double* xi, double* cMin, double* cMax);
 };
 
 // Head of every liquid object. State values start at -1e300.
@@ -85,6 +88,21 @@ struct LiquidBasePropertyCache {
     // the T of an h state) is a computed value, and the other inversion of it
     // need not give back the same double.
     unsigned char stateInput;
+    // 1 for the default object of a model (and the objects it owns): the
+    // state of every name-based caller of the medium. Its range warnings
+    // depend on no other caller's call: each end of the range is reported
+    // at the first state beyond it, and no return into the range is.
+    unsigned char sharedByName;
+    // The component and datum that left the transport properties of the last
+    // state without a value (-1), for the call that asks for them: the
+    // component's name (owned by its record) and 'e' viscosity, 'l'
+    // conductivity, 'b' both; 0 when nothing is missing.
+    unsigned char transportGap;
+    const char* transportGapComponent;
+    // Fractions a call's xi gives on an external object (checked as the
+    // name-based call checks them): the model's nc - 1 for a variable
+    // composition, the medium name's component count - 1 for a fixed one.
+    int givenFractions;
     Vedur::CNewton2* newton;
     void (*destructor)(LiquidBasePropertyCache* object);
     CallbackFunctions callbacks;  // own copy
@@ -100,7 +118,9 @@ struct LiquidPropertyCache : LiquidBasePropertyCache {
     double* eta_i;     // component viscosities of the last transport computation
     double* phi_i;     // volume fractions
     double* v_i;       // xi_i / rho_i
-    int rangeState;    // 0 in range, -1 after a reported excursion below T_min, 1 above T_max
+    // 0 in range, -1 after a reported excursion below T_min, 1 above T_max
+    // (a default object: the ends reported so far, see sharedByName)
+    int rangeState;
     int compositionReported;  // 1 after "no composition" was reported
 };
 
@@ -129,6 +149,8 @@ double LiquidBase_temperatureFromEnthalpy(LiquidBasePropertyCache* object, doubl
 void LiquidBase_noState(LiquidBasePropertyCache* object);
 // Every state value back to a fresh object's (-1e300): after a refused call.
 void LiquidBase_forgetState(LiquidBasePropertyCache* object);
+// Marks a model's default object (see sharedByName).
+void LiquidBase_markSharedByName(LiquidBasePropertyCache* object);
 
 // The range note of a liquid state at T, for the objects that keep a
 // rangeState (0 within the range, -1 below, 1 above): a temperature within
@@ -137,9 +159,11 @@ void LiquidBase_forgetState(LiquidBasePropertyCache* object);
 // range ... of <subject>; the properties are extrapolated from the range
 // end.") when the state leaves the range, and one when it comes back; a
 // temperature below half the lower end or above twice the upper end is
-// reported at every state. Returns the new range state; an object with
-// quietRange set gets no note and keeps its rangeState. subject() gives the
-// name of the liquid for the text; it is called only for a note.
+// reported at every state. A model's default object (sharedByName) reports
+// each end once, at the first state beyond it, and no return. Returns the
+// new range state; an object with quietRange set gets no note and keeps its
+// rangeState. subject() gives the name of the liquid for the text; it is
+// called only for a note.
 // The common case (inside the range as before) is decided inline with two
 // compares, since this runs on every state of every liquid object; the
 // rounding of the ends, the subject and the note are out of the common path.

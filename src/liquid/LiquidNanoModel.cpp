@@ -46,6 +46,7 @@ struct Particle {
     std::string type = "GENERIC";
     double rho = -1, cp = -1, lambda = -1, c = -1;
     LiquidNanoMethod eta = nullptr, conductivity = nullptr;
+    std::string etaItem, conductivityItem;  // the items that chose them, as given
     bool above100 = false;  // a concentration above 100 %
 };
 
@@ -86,9 +87,13 @@ Particle parseParticle(const char* options) {
             }
             p.c = value >= 1 ? value / 100 : value;  // 1 .. 100: a percentage (-1: not given)
         } else if (key == "ETAMETHOD" || key == "ETAFCN") {
-            p.eta = method(etaFcns, item.value, p.eta);
+            const LiquidNanoMethod chosen = method(etaFcns, item.value, p.eta);
+            if (chosen != p.eta) p.etaItem = key + "=" + item.value;
+            p.eta = chosen;
         } else if (key == "LAMBDAMETHOD" || key == "LAMBDAFCN") {
-            p.conductivity = method(lambdaFcns, item.value, p.conductivity);
+            const LiquidNanoMethod chosen = method(lambdaFcns, item.value, p.conductivity);
+            if (chosen != p.conductivity) p.conductivityItem = key + "=" + item.value;
+            p.conductivity = chosen;
         }
     }
     return p;
@@ -298,6 +303,24 @@ LiquidModel* LiquidNanoModel_Constructor(char** medium, char** library, char** o
     }
     m->etaFcn = p.eta ? p.eta : LN_calcEta_Einstein;
     m->lambdaFcn = p.conductivity ? p.conductivity : LN_calcLambda_Linear;
+    // A method without constants for the particle type is an option the
+    // medium cannot take: said once here, the default in its place (not a
+    // viscosity or conductivity of 0 at every state).
+    if (m->etaFcn == LN_calcEta_Vajjha && !typeIs(m, {"AL2O3", "CUO"})) {
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), Vedur::reportingFunction(kParseFunction), -2,
+                              "The option \"%s\" of VEDUR.NANO takes EINSTEIN, WANG or VAJJHA, VAJJHA for the "
+                              "particle types AL2O3 and CUO only (TYPE=%s); it is ignored and the default is used.\n",
+                              p.etaItem.c_str(), m->particleType);
+        m->etaFcn = LN_calcEta_Einstein;
+    }
+    if (m->lambdaFcn == LN_calcLambda_KooKleinstreuer && !typeIs(m, {"AL2O3", "ZNO", "CUO"})) {
+        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), Vedur::reportingFunction(kParseFunction), -2,
+                              "The option \"%s\" of VEDUR.NANO takes LINEAR, HAMILTON-CROSSER or "
+                              "KOO-KLEINSTREUER, KOO-KLEINSTREUER for the particle types AL2O3, ZNO and CUO only "
+                              "(TYPE=%s); it is ignored and the default is used.\n",
+                              p.conductivityItem.c_str(), m->particleType);
+        m->lambdaFcn = LN_calcLambda_Linear;
+    }
     m->fixedConcentration = 1;
     m->fixedXi[0] = p.c;
     m->fixedXi[1] = 1 - p.c;
@@ -309,6 +332,8 @@ LiquidModel* LiquidNanoModel_Constructor(char** medium, char** library, char** o
         LiquidNanoModel_Destructor(m);
         return nullptr;
     }
+    LiquidBase_markSharedByName(m->defaultObject);
+    LiquidBase_markSharedByName(nanoOf(m->defaultObject)->baseObject);
     return m;
 }
 
@@ -376,7 +401,8 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
     LiquidNanoModel* m = nanoOf(model);
     LiquidModel* base = baseOf(m);
     LiquidBasePropertyCache* b = o->baseObject;
-    if (o->computeDerivatives) LN_REPORT(o, "LN_computeState_Txi", "Derivatives are not available for Nano mediums.\n");
+    // (A nanofluid has no temperature derivatives: the fields stay unset,
+    // and the functions that ask for them say so.)
 
     // Densities beside T, without range notes (the base object's range
     // memory is the state's at T).
@@ -391,7 +417,7 @@ void LN_computeState_Txi(const double*, LiquidBasePropertyCache* object, LiquidM
     const double c = m->concentration;
     o->cp = c * m->cp_p + (1 - c) * b->cp;
     o->h = (1 - c) * b->h + c * m->cp_p * (T - kZeroCelsius);
-    o->s = (1 - c) * b->s + c * m->cp_p * std::log(std::fmax(T, 1.0) / kZeroCelsius);
+    o->s = (1 - c) * b->s + c * m->cp_p * std::log(T / kZeroCelsius);
     // The particles do not expand: at a fixed mass fraction their volume
     // fraction follows the base liquid's density.
     o->beta = -(density(m, rhoPlus) - density(m, rhoMinus)) / (2 * kPerturbation * o->d);
@@ -411,11 +437,16 @@ void LN_computeTransportProperties(LiquidBasePropertyCache* object, LiquidModel*
     LiquidModel* base = baseOf(m);
     o->eta = o->nu = o->lambda = o->Pr = 0;
     base->computeTransportProperties(o->baseObject, base);
-    o->eta = m->etaFcn(o, m);
-    o->nu = o->eta / o->d;
-    o->lambda = m->lambdaFcn(o, m);
-    // No Prandtl number without a conductivity (an unsupported method gives 0).
-    o->Pr = o->lambda > 0 ? o->eta * o->cp / o->lambda : -1;
+    // A base liquid without a viscosity or conductivity leaves the
+    // nanofluid's unknown as well.
+    const LiquidBasePropertyCache* b = o->baseObject;
+    o->transportGap = b->transportGap;
+    o->transportGapComponent = b->transportGapComponent;
+    const bool viscous = b->eta > 0, conducting = b->lambda > 0;
+    o->eta = viscous ? m->etaFcn(o, m) : -1;
+    o->nu = viscous ? o->eta / o->d : -1;
+    o->lambda = conducting ? m->lambdaFcn(o, m) : -1;
+    o->Pr = viscous && conducting ? o->eta * o->cp / o->lambda : -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -56,11 +56,24 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
                               mediumName);
         return nullptr;
     }
+    // A variable composition starts at the caller's fractions, whether the
+    // model was built by this call or before.
+    std::vector<double> given;
+    if (!fixed && xi && model->nc >= 2) {
+        given.assign(xi, xi + model->nc - 1);
+        double sum = 0;
+        for (double x : given) sum += x;
+        given.push_back(1 - sum);
+    }
     LiquidBasePropertyCache* object = nullptr;
     {
         std::lock_guard<LibraryMutex> guard(lock_liq);
-        object = model->createCache(&callbacks, Gb_takeMediumPointerID(), composition, fixed, model);
-        if (object) object->computeTransportProperties = (flags & 1) ? 1 : 0;
+        object = model->createCache(&callbacks, Gb_takeMediumPointerID(), given.empty() ? composition : given.data(),
+                                    fixed, model);
+        if (object) {
+            object->computeTransportProperties = (flags & 1) ? 1 : 0;
+            object->givenFractions = fixed ? liquidNameComponents(mediumName) - 1 : model->nc - 1;
+        }
     }
     std::free(composition);
     if (object) {
@@ -106,6 +119,14 @@ void fillInformation(LiquidInfoRecord* record, LiquidBasePropertyCache* object) 
     if (!model || !model->getInfoStruct) return;
     LiquidInfoStruct info = LiquidInfoStruct_default();
     model->getInfoStruct(&info, model, object);
+    // The range is the object's own (a brine's starts at the freezing point
+    // of its concentration, not at the lowest of the data set; one of
+    // variable concentration has the medium's over all of them).
+    const bool varies = liquidConcentrationVaries(object);
+    if (varies || (object->T_min > LIQUID_UNSET && object->T_max > LIQUID_UNSET)) {
+        info.T_min = varies ? model->T_min : object->T_min;
+        info.T_max = varies ? model->T_max : object->T_max;
+    }
     copyInformation(record, info);
 }
 

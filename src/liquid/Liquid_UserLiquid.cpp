@@ -206,22 +206,23 @@ struct Property {
     double* Record::*T;
     double* Record::*values;
     double* Record::*spline;
-    // The values a liquid can have (SI units): above least (0 for all but
-    // the density), at most most; the text that says so.
+    // The values a liquid can have (SI units): at least least, at most
+    // most; the text that says so. (From liquid helium and liquid metals to
+    // pitch: a value outside is a unit or typing error of the file, and
+    // would give enthalpies or Prandtl numbers of no liquid.)
     double least, most;
     const char* bounds;
 };
 
-constexpr double kAny = std::numeric_limits<double>::infinity();
 const Property kProperties[] = {
     {"rho", "rho_T", "DensityFactorToSIUnit", &Record::nRho, &Record::rhoT, &Record::rho, &Record::rhoSpline, 1e-3,
      1e5, "between 0.001 and 100000 kg/m3 (the densities a liquid can have)"},
-    {"cp", "cp_T", "HeatCapacityFactorToSIUnit", &Record::nCp, &Record::cpT, &Record::cp, &Record::cpSpline, 0, kAny,
-     "positive and finite"},
-    {"eta", "eta_T", "ViscosityFactorToSIUnit", &Record::nEta, &Record::etaT, &Record::eta, &Record::etaSpline, 0,
-     kAny, "positive and finite"},
+    {"cp", "cp_T", "HeatCapacityFactorToSIUnit", &Record::nCp, &Record::cpT, &Record::cp, &Record::cpSpline, 10, 1e5,
+     "between 10 and 100000 J/(kg K) (the heat capacities a liquid can have)"},
+    {"eta", "eta_T", "ViscosityFactorToSIUnit", &Record::nEta, &Record::etaT, &Record::eta, &Record::etaSpline, 1e-7,
+     1e8, "between 1e-07 and 1e+08 Pa s (the viscosities a liquid can have)"},
     {"lambda", "lambda_T", "ConductivityFactorToSIUnit", &Record::nLambda, &Record::lambdaT, &Record::lambda,
-     &Record::lambdaSpline, 0, kAny, "positive and finite"},
+     &Record::lambdaSpline, 1e-3, 1e3, "between 0.001 and 1000 W/(m K) (the conductivities a liquid can have)"},
 };
 enum { RHO, CP, ETA, LAMBDA };
 
@@ -366,14 +367,17 @@ bool checkPolynomials(const Record& r) {
             }
         double at = 0;
         if (&p == &kProperties[ETA] && r.viscosityEquation == 1) {
-            // exp(P) is positive; 700 - P > 0 keeps it finite.
-            std::vector<double> q(c, c + n);
-            for (double& x : q) x = -x;
-            q[0] += 700;
-            if (!provenPositive(q.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {
-                terr_c("The polynomial \"eta\" (the logarithm of the viscosity) reaches 700 near %g K within "
-                       "\"T_min\" = %g K to \"T_max\" = %g K; the viscosity would not be finite.\n",
-                       at, r.T_minPoly, r.T_maxPoly);
+            // exp(P) within the bounds: P - ln(least) and ln(most) - P positive.
+            std::vector<double> above(c, c + n), below(c, c + n);
+            above[0] -= std::log(p.least);
+            for (double& x : below) x = -x;
+            below[0] += std::log(p.most);
+            if (!provenPositive(above.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at) ||
+                !provenPositive(below.data(), n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {
+                terr_c("The polynomial \"eta\" (the logarithm of the viscosity) must keep the viscosity %s over "
+                       "\"T_min\" = %g K to \"T_max\" = %g K, in SI units after the file's factor: it reaches "
+                       "exp(%g) near %g K.\n",
+                       p.bounds, r.T_minPoly, r.T_maxPoly, poly::polynomialValue(c, n, at, r.T_base), at);
                 return false;
             }
         } else if (!provenPositive(c, n, r.T_base, r.T_minPoly, r.T_maxPoly, &at)) {

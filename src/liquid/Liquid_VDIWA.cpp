@@ -1,10 +1,29 @@
 #include "liquid/Liquid_VDIWA.h"
 
+#include <cmath>
+
 #include "substances/NASA.h"
 #include "substances/VDIWA.h"
 
 namespace {
 constexpr int kWater = 19;
+
+// The highest temperature of a heat-atlas liquid, as a fraction of the
+// critical temperature. Above it the saturated liquid's heat capacity rises
+// steeply towards the critical point and its density falls, which neither
+// an incompressible liquid nor the correlations (fits of the saturated
+// liquid) follow: against the reference equations WATER's density is 37 %
+// low and its heat capacity 31.5 % at 617 K (0.95 Tc), METHANE's heat
+// capacity 33 % at 0.91 Tc, and no reference of the data set reaches there
+// for the other rows. Beyond it the liquid is extrapolated with its warning.
+constexpr double kHighestReducedTemperature = 0.8;
+
+// The range of a heat-atlas liquid: the row's liquid range, up to the
+// highest reduced temperature.
+double highestTemperature(int index) {
+    const double highest = kHighestReducedTemperature * _criticalTemperature[index];
+    return highest > VDIWA_Tmin_liq[index] ? std::fmin(VDIWA_Tmax_liq[index], highest) : VDIWA_Tmax_liq[index];
+}
 }  // namespace
 
 double Liq_VDIWA_rho(const PureLiquidCalculation* l, double T) { return HeatAtlas::liquidDensity(l->index, T); }
@@ -56,13 +75,29 @@ void Liq_VDIWA_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculation
                                  : "VDI Heat Atlas, 2nd ed., Springer 2010, chapter D3.1, and the compilations "
                                    "named in the data set's sources (coefficients refitted to these forms)");
     LiquidInfoStruct_setText(info->description, VDIWAMediumNamesShort[l->index]);
+    // The liquid's range, and the range of the row's correlations.
     info->T_min = l->T_min;
     info->T_max = l->T_max;
-    info->T_data_min = l->T_min;
-    info->T_data_max = l->T_max;
+    info->T_data_min = VDIWA_Tmin_liq[l->index];
+    info->T_data_max = VDIWA_Tmax_liq[l->index];
     info->xi_min = 0.0;
     info->xi_max = 1.0;
 }
+
+namespace {
+
+// The zero point of a reference state is set where the row's correlations
+// hold, the whole liquid range of the row (a state at 298.15 K is still a
+// point of its correlations where the liquid's range ends at 0.8 Tc below
+// it, as for PROPANE).
+void setReferenceState(int state, PureLiquidCalculation* l, const CallbackFunctions* callbacks) {
+    const double T_max = l->T_max;
+    l->T_max = VDIWA_Tmax_liq[l->index];
+    PLI_SetReferenceState(state, l, callbacks);
+    l->T_max = T_max;
+}
+
+}  // namespace
 
 PureLiquidCalculation* Liq_VDIWA_Constructor(int index) {
     if (!Liq_VDIWA_hasLiquidData(index)) return nullptr;
@@ -71,7 +106,7 @@ PureLiquidCalculation* Liq_VDIWA_Constructor(int index) {
     l->index = index;
     l->name = capitalVDIWAMediumNames[index];
     l->T_min = VDIWA_Tmin_liq[index];
-    l->T_max = VDIWA_Tmax_liq[index];
+    l->T_max = highestTemperature(index);
     l->hf = VDIWA_h_F[index];
     l->reserved2 = -1;
     l->rho = Liq_VDIWA_rho;
@@ -89,5 +124,6 @@ PureLiquidCalculation* Liq_VDIWA_Constructor(int index) {
     l->delta_hv = Liq_VDIWA_delta_hv;
     l->s0_ref = Liq_VDIWA_s0_ref;
     l->getInfoStruct = Liq_VDIWA_getInfoStruct;
+    l->SetReferenceState = setReferenceState;
     return l;
 }

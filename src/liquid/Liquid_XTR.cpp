@@ -94,10 +94,15 @@ PureLiquidCalculation* Liq_XTR_ConstructorAtDataZero(int index) {
     const XTRRow& row = SKS[index];
     l->index = index;
     l->name = row.displayName;
+    // The validity limits of the liquid blocks, up to the highest
+    // temperature of their data: above it the fits approach the critical
+    // point unchecked (WATER's blocks are valid to 647.096 K, fitted to
+    // 577.5 K). (The low end stays: the condensate of the XTR gases is
+    // taken down to the freezing point.)
     double lo = -1e300, hi = 1e300;
     forRangeBlocks(index, [&](const XTRBlock& b) {
         lo = std::max(lo, b.T_minValid);
-        hi = std::min(hi, b.T_maxValid);
+        hi = std::min({hi, b.T_maxValid, b.T_maxData});
     });
     l->T_min = lo;
     l->T_max = hi;
@@ -127,7 +132,17 @@ PureLiquidCalculation* Liq_XTR_Constructor(int index, const char*, const char*, 
     if (!l) return nullptr;
     // Vapour zero at 298.15 K. Nobody asked for it, so a row that cannot
     // take it (a cryogenic liquid whose range ends below 298.15 K) keeps the
-    // data set's zero point with a warning, not an error.
+    // data set's zero point with a warning, not an error (the call that
+    // builds the liquid still answers).
+    constexpr double kReferenceTemperature = 298.15;
+    if (!(kReferenceTemperature >= l->T_min - 1 && kReferenceTemperature <= l->T_max + 1)) {
+        l->referenceState = 5;
+        twarnInstance_c(callbacks, Vedur::reportingFunction("PLI_SetReferenceState"), -2,
+                        "The reference point temperature of %s is not within the range of validity [%f, %f]; the "
+                        "liquid keeps the zero point of its data.\n",
+                        l->name, l->T_min, l->T_max);
+        return l;
+    }
     PLI_SetReferenceStateAtLevel(5, l, callbacks, 1);
     return l;
 }

@@ -165,13 +165,25 @@ void chooseViscosity(PureLiquidCalculation* l, int n, bool dynamic) {
 
 }  // namespace
 
+namespace {
+
+// The range of a row: where its data lie, when it gives them (a fit is
+// checked against its data only, and no other reference holds these rows;
+// beyond, the liquid is extrapolated with its warning), else the row's.
+void rangeOf(const VedurLiquidRow& r, double* T_min, double* T_max) {
+    const bool data = r.T_data_min > 0 && r.T_data_max > r.T_data_min;
+    *T_min = data ? std::fmax(r.T_min, r.T_data_min) : r.T_min;
+    *T_max = data ? std::fmin(r.T_max, r.T_data_max) : r.T_max;
+}
+
+}  // namespace
+
 PureLiquidCalculation* VedurLiquid_Constructor(const VedurLiquidRow* table, int index) {
     PureLiquidCalculation* l = createPureLiquid();
     if (!l) return nullptr;
     const VedurLiquidRow& r = table[index];
     l->index = index;
-    l->T_min = r.T_min;
-    l->T_max = r.T_max;
+    rangeOf(r, &l->T_min, &l->T_max);
     l->name = r.name;
     l->getInfoStruct = VedurLiquid_getInfoStruct;
     l->hOffset = r.hOffset;
@@ -232,8 +244,7 @@ void VedurLiquid_getInfoStruct(LiquidInfoStruct* info, const PureLiquidCalculati
     LiquidInfoStruct_setText(info->reference, "unpublished");
     LiquidInfoStruct_setText(info->description, r.description);
     LiquidInfoStruct_setText(info->note, r.reference);
-    info->T_min = r.T_min;
-    info->T_max = r.T_max;
+    rangeOf(r, &info->T_min, &info->T_max);
     info->T_data_min = r.T_data_min;
     info->T_data_max = r.T_data_max;
     info->xi_min = 0.0;

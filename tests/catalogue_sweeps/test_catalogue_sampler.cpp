@@ -86,9 +86,13 @@ TEST(CatalogueSampler, MediaAreBuiltAndStatesLieInTheirRegions) {
                     if (s.consistent) ++consistent;
                 }
                 SCOPED_TRACE(m.description() + " " + s.description() + " seed " + std::to_string(seed));
-                if (s.region == Region::Inside && s.consistent) {
+                // (A table's range is its pressure-enthalpy grid.)
+                if (s.region == Region::Inside && s.consistent && std::isnan(m.hMin)) {
                     EXPECT_GE(s.T, m.TMin);
                     EXPECT_LE(s.T, m.TMax);
+                }
+                if (s.region == Region::Inside && s.consistent && !std::isnan(m.hMin)) {
+                    EXPECT_TRUE(s.p >= m.pMin && s.p <= m.pMax && s.h >= m.hMin && s.h <= m.hMax);
                 }
                 if (s.region == Region::BeyondHighT) {
                     EXPECT_GT(s.T, m.TMax);
@@ -127,13 +131,17 @@ TEST(CatalogueContract, AnswersAreClassifiedAsTheContractSays) {
         {3.5, {warning}, {}, Answer::ValueWithWarning},
         {-1, {error}, {}, Answer::Refusal},
         {3.5, {error}, {}, Answer::ValueUnderError},
-        {-1e300, {error}, {}, Answer::ValueUnderError},
+        {-1e300, {error}, {}, Answer::Refusal},
+        {1e20, {error}, {}, Answer::ValueUnderError},
+        {1e300, {error}, {}, Answer::ValueUnderError},
+        {1e300, {error}, rulesFor("Vedur_VLEFluid_Cached_der_temperature_phxi"), Answer::Refusal},
         {-1e300, {error}, rulesFor("NASA_cp_T"), Answer::Refusal},
         {-1e30, {error}, rulesFor("Vedur_MoistAir_phi_pTxi"), Answer::Refusal},
         {-1, {}, {}, Answer::SentinelWithoutError},
         {-1, {warning}, {}, Answer::SentinelWithoutError},
         {1e20, {}, {}, Answer::MarkerWithoutError},
-        {-1e300, {warning}, {}, Answer::MarkerWithoutError},
+        {-1e300, {warning}, {}, Answer::SentinelWithoutError},
+        {1e300, {}, {}, Answer::MarkerWithoutError},
         {1e-20, {}, {}, Answer::MarkerWithoutError},
         {1e-5, {}, rulesFor("Vedur_VLEFluidObjectFunctions_speedOfSound_phxi"), Answer::MarkerWithoutError},
         {1e-5, {}, rulesFor("Vedur_VLEFluidObjectFunctions_density_phxi"), Answer::Value},
@@ -145,10 +153,13 @@ TEST(CatalogueContract, AnswersAreClassifiedAsTheContractSays) {
         const Verdict v = classify(c.result, c.messages, c.rules);
         EXPECT_EQ(answerName(v.answer), answerName(c.expected)) << c.result << " " << v.messages;
     }
-    // A block: a refusal writes the sentinel to every output.
-    EXPECT_EQ(classify(std::vector<double>{-1, -1, -1}, {error}).answer, Answer::Refusal);
-    EXPECT_EQ(classify(std::vector<double>{-1, 2, -1}, {error}).answer, Answer::ValueUnderError);
-    EXPECT_EQ(classify(std::vector<double>{-1, 2, -1}, {}).answer, Answer::MarkerWithoutError);
+    // A block: a refusal writes a refusal marker to every output; outputs a
+    // medium does not provide are -1 beside values.
+    EXPECT_EQ(classifyBlock({-1, -1e300, -1}, {error}).answer, Answer::Refusal);
+    EXPECT_EQ(classifyBlock({-1, 2, -1}, {error}).answer, Answer::ValueUnderError);
+    EXPECT_EQ(classifyBlock({-1, 2, -1e300}, {}).answer, Answer::Value);
+    EXPECT_EQ(classifyBlock({-1, -1, -1}, {}).answer, Answer::SentinelWithoutError);
+    EXPECT_EQ(classifyBlock({1e20, 2, 3}, {}).answer, Answer::MarkerWithoutError);
 }
 
 }  // namespace test_catalogue_sampler

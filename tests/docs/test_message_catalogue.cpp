@@ -117,13 +117,62 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object);
              Vedur_Liquid_destroyExternalObject(object);
          }},
+        {"The temperature ranges of its components do not overlap: … is a liquid from … K, … up to … K only; no "
+         "temperature lies within the range of every component.",
+         [] { Vedur_LiquidFunctions_density_Txi(300, kHalf, "VEDUR.WATER|VDIWA2006.NITROGEN", 2); }},
+        {"The input xi[0] = … is outside the concentrations … to … of …: its data hold there only. No result is "
+         "computed.",
+         [] {
+             const double xi[] = {0.7};
+             Vedur_LiquidFunctions_density_Txi(300, xi, "GLYSANTIN", 2);
+         }},
+        {"The liquid … gives no pressure: its state is set by T or h alone, and a pressure enters only its entropy "
+         "(specificEntropy_pTxi, specificEntropy_phxi). No result is computed.",
+         [] { Vedur_LiquidFunctions_pressure_Txi(300, nullptr, "ADDINOLXW15", 1); }},
+        {"The object computes no transport properties: it was created without their flag (bit 0 of flags, value "
+         "1). Create it with flags 1, or call Vedur_Liquid_transportProperties_Txi once, which turns them on for the "
+         "object. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 0, nullptr, 1, "catalogue");
+             Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The liquid … gives no … at T = … K: … has no liquid … there. The result is -1 (the medium cannot provide "
+         "this value).",
+         [] { Vedur_LiquidFunctions_dynamicViscosity_Txi(170, nullptr, "VDIWA.XENON", 1); }},
+        {"The reference point temperature of … is not within the range of validity […]; the liquid keeps the zero "
+         "point of its data.",
+         [] { Vedur_LiquidFunctions_density_Txi(90, nullptr, "VOVODEZO.NITROGEN(VERBOSELEVEL=11)", 1); }},
+        {"The liquid gives no temperature derivatives of …: its data set has none. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("VEDUR.SIMPLEOIL", 1, nullptr, 1, "catalogue");
+             double d, cp, beta;
+             Vedur_Liquid_der_properties_Txi(300, 1, nullptr, object, nullptr, &d, &cp, &beta);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The liquid gives no molar mass: no liquid data set holds one. No result is computed.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 1, nullptr, 1, "catalogue");
+             Vedur_Liquid_molarMass_xi(nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
+        {"The values of the table \"…\" must be between … (the … a liquid can have), in SI units after the file's "
+         "factor; the value at … K is ….",
+         [] {
+             zelmo_test::TempDir dir;
+             dir.writeFile("Liquid_CATALOGUE.json",
+                           "{\"T\": [280, 300], \"rho\": [1000, 990], \"cp\": [1e300, 1e300], \"eta\": [1e-3, "
+                           "1e-3], \"lambda\": [0.6, 0.6]}");
+             const DataFolders data({dir.path()});
+             Vedur_LiquidFunctions_density_Txi(290, nullptr, "RERUDEDER.CATALOGUE", 1);
+         }},
         {"The medium … gives no value here: the result is … (…).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
         {"The medium gives no value here: the result is … (…).",
          [] {
-             void* object = Vedur_Liquid_createExternalObject("VEDUR.SIMPLEOIL(CONFIG=CO2)", 1, nullptr, 1, "catalogue");
-             Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(9600, nullptr, object);
-             Vedur_Liquid_destroyExternalObject(object);
+             void* object = Vedur_Gas_createExternalObject("NASA.UF-", 5, nullptr, 1, 0, "catalogue");
+             Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(1776.7622554853408, 20000.02, nullptr, object);
+             Vedur_Gas_destroyExternalObject(object);
          }},
         {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",
          [] {

@@ -34,6 +34,7 @@
 #include "framework/Globals.h"
 #include "libzelmo.h"
 #include "refprop/RefpropTestLibrary.h"
+#include "support/ExportTable.h"
 #include "support/MessageCapture.h"
 #include "support/TempDir.h"
 
@@ -41,57 +42,10 @@ namespace test_export_inputs {
 
 namespace {
 
-enum class Kind {
-    POSITIVE, FINITE, UNIT, PERCENT, NONNEGATIVE, IGNORED,
-    NC, INDEX, CONDENSING, FLAGS, ROW, TRANSPORT_ROW, INTERVAL,
-    XI, XI_DRY, HUMRATIO_DRY, XI_GAS, XI_VLE, IGNORED_VECTOR,
-    OUT, OUT_VECTOR, START, OUT_INT,
-    OBJECT, RECORD, INFO,
-    NAME, ANY_TEXT, LOOKUP_TEXT, CALLBACK,
-};
-enum class Return { DOUBLE, INT, VOID, POINTER, TEXT, STRUCT };
-
-constexpr int kMaxArguments = 24;
-constexpr int kVectorLength = 160;
-
-struct Arguments {
-    double d[kMaxArguments];
-    int i[kMaxArguments];
-    const double* v[kMaxArguments];
-    double* o[kMaxArguments];
-    int* oi[kMaxArguments];
-    void* p[kMaxArguments];
-    const char* t[kMaxArguments];
-    void* f[kMaxArguments];
-    double result;
-    void* pointerResult;
-    GasInformation information;
-};
-
-// A list of at most kMaxArguments items held in place, so that the table of
-// about a thousand exports is a constant the compiler lays out as data
-// instead of code that builds a thousand vectors.
-template <typename T>
-struct ArgumentList {
-    T items[kMaxArguments] = {};
-    size_t count = 0;
-    constexpr ArgumentList(std::initializer_list<T> list) {
-        for (const T& x : list) items[count++] = x;
-    }
-    constexpr size_t size() const { return count; }
-    constexpr const T* begin() const { return items; }
-    constexpr const T* end() const { return items + count; }
-    constexpr const T& operator[](size_t k) const { return items[k]; }
-};
-
-struct Export {
-    const char* name;
-    const char* family;
-    Return returns;
-    ArgumentList<Kind> kinds;
-    void (*call)(Arguments&);
-    ArgumentList<const char*> names;
-};
+using zelmo_test::ArgumentList;
+using zelmo_test::Export;
+using zelmo_test::kMaxArguments;
+using zelmo_test::kVectorLength;
 
 constexpr Export kExports[] = {
 #include "ExportCalls.inc"

@@ -417,7 +417,7 @@ TEST(InputContract, ImpossibleResultsAreRefused) {
         double (*call)();
         double sentinel;
     } cases[] = {
-        {"liquid T from h", [] { return Vedur_LiquidFunctions_temperature_hxi(-2e5, nullptr, "ADDINOLXW15", 1); }, -1},
+        {"liquid T from h", [] { return Vedur_LiquidFunctions_temperature_hxi(-6e5, nullptr, "ADDINOLXW15", 1); }, -1},
         {"liquid T from h", [] { return Vedur_LiquidFunctions_temperature_hxi(-1e6, nullptr, "THERMINOL66", 1); }, -1},
         {"liquid T from h", [] { return Vedur_LiquidFunctions_temperature_hxi(-1e300, nullptr, "THERMINOL66", 1); },
          -1},

@@ -125,7 +125,7 @@ TEST(HeatAtlasLiquids, PhysicalOverTheWholeRange) {
 }
 
 // A liquid without viscosity or conductivity data gives -1 for them and the
-// Prandtl number, with a message naming the missing datum, and these are
+// Prandtl number, each with a message naming the missing datum, and these are
 // exactly the liquids named here; a row that is no liquid (no liquid heat
 // capacity) says so when asked for.
 TEST(HeatAtlasLiquids, MissingDataAreNamed) {
@@ -156,9 +156,11 @@ TEST(HeatAtlasLiquids, MissingDataAreNamed) {
         EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(T, nullptr, liquid) == -1, eta);
         EXPECT_EQ(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(T, nullptr, liquid) == -1, !eta);
         EXPECT_EQ(Vedur_LiquidObjectFunctions_prandtlNumber_Txi(T, nullptr, liquid), -1);
+        // Said by each call that needs the missing datum (the property and the Prandtl number).
         EXPECT_EQ(capture.count(std::string(name) + " has no liquid " + (eta ? "viscosity" : "conductivity") +
-                                " data"),
-                  1);
+                                " there. The result is -1 (the medium cannot provide this value)."),
+                  2);
+        EXPECT_EQ(capture.texts().size(), 2u);
         Vedur_Liquid_destroyExternalObject(liquid);
     }
     for (const auto& [name, missing] : noLiquid) {
@@ -299,7 +301,8 @@ TEST(HeatAtlasLiquids, AgainstPublishedTransportModels) {
     expectDocumented(deviations, "heat-atlas liquid exceptions against published transport models");
 }
 
-// A narrowed row reports its range, and the liquid model warns beyond it.
+// A narrowed row reports its range, and the liquid model warns beyond it
+// (the liquid's range ends at 0.8 Tc at most).
 TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
     for (const char* name : {"VDIWA.METHOXYMETHANE", "VDIWA.PROPANE", "VDIWA.WATER"}) {
         SCOPED_TRACE(name);
@@ -307,8 +310,10 @@ TEST(HeatAtlasLiquids, TheLiquidReportsItsRange) {
         ASSERT_GE(i, 0);
         LiquidInfoRecord info{};
         ASSERT_NE(Vedur_getLiquidInformation_name(&info, name), nullptr);
+        // The liquid range, up to 0.8 Tc (the row's range as data range).
         EXPECT_EQ(info.T_min, VDIWA_Tmin_liq[i]);
-        EXPECT_EQ(info.T_max, VDIWA_Tmax_liq[i]);
+        EXPECT_EQ(info.T_max, std::fmin(VDIWA_Tmax_liq[i], 0.8 * _criticalTemperature[i]));
+        EXPECT_EQ(info.T_data_max, VDIWA_Tmax_liq[i]);
         MessageCapture capture;
         void* liquid = Vedur_Liquid_createExternalObject(name, 1, nullptr, 1, "range");
         ASSERT_NE(liquid, nullptr);

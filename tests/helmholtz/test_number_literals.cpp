@@ -151,7 +151,8 @@ protected:
                         "{\"T\": [280, 300, 320], \"rho\": [1000, 995, 990], \"cp\": [4000, 4010, 4020], "
                         "\"eta\": [1e-3, \"@NUMBER@\"], \"eta_T\": [280, 320], \"lambda\": [0.6, 0.61, 0.62]}",
                         liquid("TABLE", [](const PureLiquidCalculation_USERLIQUID& r) { return r.eta[1]; }),
-                        [](double v) { return v > 0; }});
+                        // the viscosities a liquid can have
+                        [](double v) { return v >= 1e-7 && v <= 1e8; }});
         list.push_back({"user liquid polynomials", "Liquid_POLY.json", "T_base",
                         "{\"Mode\": \"Polynomial\", \"T\": [], \"rho\": [1000], \"cp\": [4000], \"eta\": [1e-3], "
                         "\"lambda\": [0.6], \"T_min\": 280, \"T_max\": 380, \"T_base\": \"@NUMBER@\"}",

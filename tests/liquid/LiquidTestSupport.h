@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "liquid/PureLiquid.h"
+#include "zelmo/lists.h"
 
 namespace zelmo_test {
 
@@ -44,6 +45,16 @@ inline std::vector<std::map<std::string, std::string>> readCsv(const std::string
         rows.push_back(row);
     }
     return rows;
+}
+
+// The library's list of liquid names.
+inline std::vector<std::string> liquidNames() {
+    char** names = nullptr;
+    int count = 0;
+    Vedur_getAllLiquidNames(&names, &count);
+    std::vector<std::string> out(names, names + count);
+    Vedur_getAllLiquidNames_freeMemory(&names, &count);
+    return out;
 }
 
 inline std::string publishedLiquidData(const std::string& file) {

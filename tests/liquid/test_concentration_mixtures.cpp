@@ -86,7 +86,9 @@ TEST(ConcentrationNames, GrammarOfTheConcentrationSuffix) {
         {"GLYSANTINX", nullptr, 1, 0, -1, -1, -1, nullptr},
         {"WATER", nullptr, 1, 0, -1, -1, -1, nullptr},
         {"PROPYLENGLYKOL", nullptr, 1, 0, -1, -1, -1, "Concentration was not provided."},
-        {"PROPYLENGLYKOL", xi, 2, 1, 0, 0, 0.45, nullptr},
+        // A variable concentration: the shared model starts at the lowest
+        // admissible one, whatever its first caller gives.
+        {"PROPYLENGLYKOL", xi, 2, 1, 0, 0, 0.3, nullptr},
         {"PROPYLENGLYKOL", xi, 1, 1, 1, 0, 0.45, nullptr},
     };
     for (const Row& row : rows) {
@@ -218,18 +220,55 @@ TEST(ConcentrationMixtures, EnthalpyAndEntropyAreIntegralsOfTheHeatCapacity) {
         }
 }
 
-TEST(ConcentrationMixtures, ConcentrationOutOfRangeKeepsThePreviousOne) {
-    MessageCapture capture;
-    const double good[] = {0.45, 0.55}, bad[] = {0.65, 0.35};
-    void* object = Vedur_Liquid_createExternalObject("PROPYLENGLYKOL", 1, good, 2, "range");
-    ASSERT_NE(object, nullptr);
-    const double d = Vedur_LiquidObjectFunctions_density_Txi(300, good, object);
-    capture.clear();
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(310, bad, object),
-              Vedur_LiquidFunctions_density_Txi(310, good, "PROPYLENGLYKOL", 2));
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, bad, object), d);
-    EXPECT_EQ(capture.count("Concentration out of range (c=0.65; cmin=0.3, cmax=0.6)!"), 2);
-    Vedur_Liquid_destroyExternalObject(object);
+// A concentration outside the data's range is refused before anything is
+// computed: -1 with one message, by name and on an object, and the object
+// keeps its state (no number of another concentration under the message).
+TEST(ConcentrationMixtures, ConcentrationOutOfRangeIsRefused) {
+    struct Case {
+        const char* name;
+        double good, bad;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"PROPYLENGLYKOL", 0.45, 0.65, "The input xi[0] = 0.65000000000000002 is outside the concentrations 0.3 "
+                                       "to 0.6 of PROPYLENGLYKOL: its data hold there only. No result is computed."},
+        {"GLYSANTIN", 0.45, 0.25, "The input xi[0] = 0.25 is outside the concentrations 0.3 to 0.6 of GLYSANTIN: "
+                                  "its data hold there only. No result is computed."},
+        {"IIR_SWF.POTASSIUMACETATE-WATER", 0.3, 0.4986,
+         "The input xi[0] = 0.49859999999999999 is outside the concentrations 0 to 0.45 of "
+         "POTASSIUMACETATE-WATER: its data hold there only. No result is computed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture capture;
+        const double good[] = {c.good, 1 - c.good}, bad[] = {c.bad, 1 - c.bad};
+        void* object = Vedur_Liquid_createExternalObject(c.name, 1, good, 2, "range");
+        ASSERT_NE(object, nullptr);
+        const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, good, object);
+        EXPECT_EQ(Vedur_LiquidFunctions_specificEnthalpy_Txi(300, good, c.name, 2), h);
+        capture.clear();
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, bad, object), -1.0);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(310, bad, object), -1.0);
+        EXPECT_EQ(Vedur_LiquidFunctions_specificEnthalpy_Txi(300, bad, c.name, 2), -1.0);
+        EXPECT_EQ(capture.count(c.text), 3);
+        EXPECT_EQ(capture.texts().size(), 3u);
+        // Nothing of the refused calls stays: the state at 300 K is the one before.
+        capture.clear();
+        EXPECT_EQ(static_cast<LiquidBasePropertyCache*>(object)->xi[0], c.good);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, good, object), h);
+        EXPECT_EQ(Vedur_LiquidFunctions_specificEnthalpy_Txi(300, good, c.name, 2), h);
+        EXPECT_TRUE(capture.texts().empty());
+        // An object created with such a c (its concentration comes with each
+        // call) is made; its calls at that c are refused, at another answered.
+        void* other = Vedur_Liquid_createExternalObject(c.name, 1, bad, 2, "range");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, bad, other), -1.0);
+        EXPECT_EQ(capture.count(c.text), 1);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, good, other), h);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        Vedur_Liquid_destroyExternalObject(other);
+        Vedur_Liquid_destroyExternalObject(object);
+    }
 }
 
 // The range message names the exported function called, whatever data set
@@ -272,7 +311,7 @@ TEST(ConcentrationMixtures, InformationRecords) {
     Vedur_getLiquidInformation_name(&record, "GLYSANTIN_30");
     EXPECT_STREQ(record.name, "GLYSANTIN");
     EXPECT_STREQ(record.description, "BASF Glysantin G 48");
-    EXPECT_EQ(record.T_min, 233.15);
+    EXPECT_NEAR(record.T_min, 259.15, 1e-12);  // the range of 30 %, from its lowest temperature
     EXPECT_EQ(record.T_max, 393.15);
     EXPECT_EQ(record.xi_min, 0.3);
     EXPECT_EQ(record.xi_max, 0.6);
@@ -332,7 +371,9 @@ TEST(IIRMixtures, NamesFixOrTakeTheConcentration) {
         EXPECT_EQ(fixed, nc == 1 ? 1 : 0);
         EXPECT_EQ(given, nc == 1 ? 1 : 0);
         ASSERT_NE(completed, nullptr);
-        EXPECT_DOUBLE_EQ(completed[0], nc == 1 ? 0.3 : 0.45);  // with nc 2 the suffix is not read
+        // With nc 2 the suffix is not read, nor the first caller's fractions:
+        // the model starts at the row's mean concentration.
+        EXPECT_DOUBLE_EQ(completed[0], nc == 1 ? 0.3 : 0.308462);
         std::free(completed);
         std::free(buffer);
     }
@@ -349,7 +390,13 @@ TEST(IIRMixtures, EthyleneGlycolAtThirtyPercentMatchesThePublishedTable) {
     void* object = Vedur_Liquid_createExternalObject(name, 1, xi, 2, "meg");
     ASSERT_NE(object, nullptr);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_density_Txi(293.15, xi, object), 1038.0, 0.05);
-    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(object), 258.57, 0.005);
+    // The freezing point of 30 %: the lowest temperature of an object of
+    // that concentration (one of variable concentration has the medium's,
+    // over every concentration).
+    void* fixed = Vedur_Liquid_createExternalObject("IIR_SWF.ETHYLENEGLYCOL-WATER_30", 1, nullptr, 1, "meg30");
+    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(fixed), 258.57, 0.005);
+    Vedur_Liquid_destroyExternalObject(fixed);
+    EXPECT_LT(Vedur_Liquid_minimalTemperature(object), 258.57 - 20);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(293.15, xi, object), 3718, 0.5);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_thermalConductivity_Txi(293.15, xi, object), 0.4649, 0.00005);
     EXPECT_NEAR(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(293.15, xi, object), 2.17e-3, 0.005e-3);
@@ -371,7 +418,12 @@ TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
         Vedur_getLiquidInformation_name(&info, (name + "_10").c_str());
         EXPECT_STREQ(info.name, row.name);
         EXPECT_STREQ(info.library, "IIRSWF");
-        EXPECT_EQ(info.T_min, 173.15);
+        // The range of the medium's own concentration: from its freezing point.
+        void* fixed = Vedur_Liquid_createExternalObject((name + "_10").c_str(), 0, nullptr, 1, "fixed");
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_EQ(info.T_min, Vedur_Liquid_minimalTemperature(fixed));
+        EXPECT_GT(info.T_min, 173.15);
+        Vedur_Liquid_destroyExternalObject(fixed);
         EXPECT_EQ(info.T_max, row.TMax);
         EXPECT_EQ(info.xi_min, 0.0);
         EXPECT_EQ(info.xi_max, row.cMax);
@@ -382,7 +434,7 @@ TEST(IIRMixtures, EveryRowIsThermodynamicallyConsistentAndDescribed) {
             const double c = f * row.cMax;
             const double xi[] = {c, 1 - c};
             Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
-            const double Tmin = Vedur_Liquid_minimalTemperature(object);
+            const double Tmin = static_cast<LiquidBasePropertyCache*>(object)->T_min;  // of this c
             for (double T = Tmin + 1; T < row.TMax - 1; T += (row.TMax - Tmin) / 5.3) {
                 const double dT = 1e-3;
                 const double cp = Vedur_LiquidObjectFunctions_specificIsobaricHeatCapacity_Txi(T, xi, object);
@@ -492,7 +544,10 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
             const double c = k * 0.005;
             const double xi[] = {c, 1 - c};
             Vedur_LiquidObjectFunctions_density_Txi(300, xi, object);
-            const double Tfreeze = Vedur_Liquid_minimalTemperature(object);
+            // (The freezing point of this concentration: the object's own
+            // lower end; the exported one is the medium's, over every c.)
+            const double Tfreeze = static_cast<LiquidBasePropertyCache*>(object)->T_min;
+            EXPECT_LE(Vedur_Liquid_minimalTemperature(object), Tfreeze);
             ASSERT_LT(Tfreeze, row.TMax) << c;
             double previous = HUGE_VAL;
             for (double T = Tfreeze;; T = std::fmin(T + 1.0, row.TMax)) {
@@ -514,11 +569,13 @@ TEST(IIRMixtures, PhysicalOverTheWholeRange) {
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, nullptr, "IIR_SWF.MAGNESIUMCHLORIDE-WATER_27", 1), -1.0);
     EXPECT_TRUE(capture.contains("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"));
     capture.clear();
-    EXPECT_GT(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), 0);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, "IIR_SWF.MAGNESIUMCHLORIDE-WATER", 2), -1.0);
     ASSERT_EQ(capture.texts().size(), 1u);
     // (A call by name names no instance.)
     EXPECT_EQ(capture.texts()[0].find("Vedur-Error(Vedur_LiquidFunctions_density_Txi): "), 0u) << capture.texts()[0];
-    EXPECT_EQ(capture.count("Concentration out of range (c=0.27; cmin=0, cmax=0.265)!"), 1);
+    EXPECT_EQ(capture.count("The input xi[0] = 0.27000000000000002 is outside the concentrations 0 to 0.265 of "
+                            "MAGNESIUMCHLORIDE-WATER: its data hold there only. No result is computed."),
+              1);
 }
 
 }  // namespace test_concentration_mixtures

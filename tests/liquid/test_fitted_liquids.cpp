@@ -139,7 +139,7 @@ TEST(FittedLiquids, ZitrecAgainstTheCorrelation) {
 TEST(FittedLiquids, WaterAgainstTheLibrarysWater) {
     PureLiquidPtr l = builtIn("WATER");
     ASSERT_TRUE(l);
-    EXPECT_EQ(l->T_min, 250);
+    EXPECT_EQ(l->T_min, 273.16);  // the range of its data (the row's: from 250 K)
     EXPECT_EQ(l->T_max, 550);
     const double xi[1] = {1.0};
     for (double T = 273.16;; T = std::fmin(T + 1, 550)) {

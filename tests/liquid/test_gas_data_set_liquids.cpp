@@ -30,6 +30,7 @@
 
 namespace test_gas_data_set_liquids {
 
+using zelmo_test::liquidNames;
 using zelmo_test::MessageCapture;
 using zelmo_test::PureLiquidPtr;
 
@@ -88,15 +89,6 @@ std::vector<Medium> allGasDataSetLiquids() {
 // 467 K, its liquid range reaches 652.5 K.
 double heatCapacityFaultFrom(const Medium& m) { return m.name == "OCTANOL" ? 600.0 : 1e300; }
 
-std::vector<std::string> liquidNames() {
-    char** names = nullptr;
-    int count = 0;
-    Vedur_getAllLiquidNames(&names, &count);
-    std::vector<std::string> out(names, names + count);
-    Vedur_getAllLiquidNames_freeMemory(&names, &count);
-    return out;
-}
-
 // Building the XTR liquids whose range ends below 298.15 K warns that they
 // keep their zero point, and the heat-atlas liquids without viscosity or
 // conductivity data say so; no other message may come.
@@ -142,9 +134,10 @@ TEST(XtrLiquid, WaterCheckValuesAndImplicitReferenceState) {
     EXPECT_NEAR(water->cp(water.get(), T), 4186.72, 5e-3);
     EXPECT_NEAR(water->lambda(water.get(), T), 0.6054, 5e-5);
     EXPECT_NEAR(water->eta(water.get(), T, 997), 8.953e-4, 5e-8);
-    // Range: the liquid blocks' validity limits (header of the published row).
+    // Range: the liquid blocks' validity limits (header of the published
+    // row), up to the highest temperature of their data.
     EXPECT_EQ(water->T_min, 64.7096);
-    EXPECT_EQ(water->T_max, 647.096);
+    EXPECT_EQ(water->T_max, kXtrWaterDataMax);
     // Reference state 5 at construction: vapour zero at 298.15 K.
     EXPECT_EQ(water->referenceState, 5);
     EXPECT_NEAR(water->h(water.get(), T), -kXtrWaterDhv298, 1e-6);
@@ -382,7 +375,8 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
             EXPECT_EQ(messages[0].kind, MODELICA_STANDIN_MESSAGE);
             char text[200];
             std::snprintf(text, sizeof text,
-                          "The reference point temperature of %s is not within the range of validity [%f, %f].\n",
+                          "Vedur-Warning: PLI_SetReferenceState: The reference point temperature of %s is not within "
+                          "the range of validity [%f, %f]; the liquid keeps the zero point of its data.\n",
                           SKS[row].displayName, l->T_min, l->T_max);
             EXPECT_NE(messages[0].text.find(text), std::string::npos) << messages[0].text;
             EXPECT_EQ(l->hOffset, 0);
@@ -437,6 +431,24 @@ TEST(XtrLiquid, ImplicitReferenceStateOfEveryRow) {
     }
 }
 
+// A heat-atlas liquid whose range ends at 0.8 Tc below a reference
+// temperature takes the reference state all the same: its zero point is set
+// on the row's correlations, which hold there (PROPANE: the liquid ends at
+// 295.8 K, its correlations at 323.6 K).
+TEST(GasDataSetLiquids, ReferenceStateBeyondTheNarrowedRange) {
+    MessageCapture capture;
+    const PureLiquidPtr propane = build("VDIWA2006", "PROPANE");
+    ASSERT_TRUE(propane);
+    EXPECT_LT(propane->T_max, 297.15);
+    CallbackFunctions callbacks;
+    resetCallbackFunctions(&callbacks);
+    propane->SetReferenceState(4, propane.get(), &callbacks);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    EXPECT_NEAR(propane->h(propane.get(), 298.15), 0, 1e-9);
+    EXPECT_NEAR(propane->s(propane.get(), 298.15), 0, 1e-12);
+    EXPECT_LT(propane->T_max, 297.15);  // the liquid's range stays
+}
+
 TEST(GasDataSetLiquids, InformationRecords) {
     {
         const PureLiquidPtr water = build("VDIWA2006", "WATER");
@@ -449,11 +461,12 @@ TEST(GasDataSetLiquids, InformationRecords) {
         EXPECT_STREQ(info.note, "");
         EXPECT_NE(std::strstr(info.library, "heat-atlas"), nullptr);
         EXPECT_NE(std::strstr(info.reference, "2006"), nullptr);
-        // The published liquid range of the row, repeated as data range.
+        // The liquid's range, up to 0.8 Tc; the row's liquid range as data
+        // range.
         EXPECT_EQ(info.T_min, 273.16);
-        EXPECT_EQ(info.T_max, 617.156226);
+        EXPECT_DOUBLE_EQ(info.T_max, 0.8 * 647.1);  // the row's critical temperature
         EXPECT_EQ(info.T_data_min, info.T_min);
-        EXPECT_EQ(info.T_data_max, info.T_max);
+        EXPECT_EQ(info.T_data_max, 617.156226);
         EXPECT_EQ(info.xi_min, 0.0);
         EXPECT_EQ(info.xi_max, 1.0);
     }
@@ -471,7 +484,7 @@ TEST(GasDataSetLiquids, InformationRecords) {
         EXPECT_NE(note.find("bubble-line"), std::string::npos);
         EXPECT_EQ(note.substr(note.size() - std::strlen(SKS[7].reference)), SKS[7].reference);
         EXPECT_EQ(info.T_min, 64.7096);
-        EXPECT_EQ(info.T_max, 647.096);
+        EXPECT_EQ(info.T_max, kXtrWaterDataMax);
         EXPECT_EQ(info.T_data_min, kXtrWaterDataMin);
         EXPECT_EQ(info.T_data_max, kXtrWaterDataMax);
     }
@@ -479,7 +492,8 @@ TEST(GasDataSetLiquids, InformationRecords) {
     LiquidInfoRecord record;
     ASSERT_NE(Vedur_getLiquidInformation_name(&record, "VDIWA.WATER"), nullptr);
     EXPECT_STREQ(record.name, "WATER");
-    EXPECT_EQ(record.T_data_max, record.T_max);
+    EXPECT_EQ(record.T_data_max, 617.156226);
+    EXPECT_DOUBLE_EQ(record.T_max, 0.8 * 647.1);
 }
 
 // The exported name-based functions on both WATER liquids and on a mixture

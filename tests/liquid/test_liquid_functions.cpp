@@ -145,14 +145,16 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
         ASSERT_NE(reference.object, nullptr);
         void* object = Vedur_Liquid_createExternalObject(c.name, 1, xi, c.nc, "family");
         ASSERT_NE(object, nullptr);
-        // Temperatures inside, below and above the common range 260..600 K.
+        // Temperatures inside, below and above the common range 273.15..573.15 K.
         for (double T : {320.0, 251.0, 612.0, 300.0}) {
             const double p = 3e5;
             const Member hMember = kMembers[3];  // specificEnthalpy_Txi
             const double h = reference.state(hMember, p, T + 7.0, 0, xi);
             for (const Member& m : kMembers) {
                 SCOPED_TRACE(m.name);
-                const double expected = reference.state(m, p, T, h, xi);
+                // A liquid has no pressure: whatever state came before.
+                const double field = reference.state(m, p, T, h, xi);
+                const double expected = m.field == &LiquidBasePropertyCache::p ? -1.0 : field;
                 const double rel = m.inputs == 'h' || m.inputs == 'H' ? 1e-9 : 1e-14;
                 EXPECT_TRUE(close(nameBased(m, p, T, h, xi, c), expected, rel))
                     << nameBased(m, p, T, h, xi, c) << " vs " << expected;
@@ -164,12 +166,33 @@ TEST(LiquidFamilies, NameBasedAndObjectMembersReturnTheirModelsField) {
     }
 }
 
-TEST(LiquidFamilies, PressureAfterAStateWithoutPressureIsUnset) {
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1e300);
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(1e4, nullptr, kPure, 1), -1e300);
-    // After a state with pressure, a state without it unsets it again.
-    EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_pTxi(2e5, 300, nullptr, kPure, 1), -1e300);
-    EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(301, nullptr, kPure, 1), -1e300);
+// A liquid's state from T or h has no pressure: -1 with one message
+// saying where a pressure enters, whatever call came before (by name the
+// pressure of the last entropy call at the same temperature was returned).
+TEST(LiquidFamilies, PressureOfAStateWithoutPressureIsNoneWithItsMessage) {
+    const char* const text = "The liquid ADDINOLXW15 gives no pressure: its state is set by T or h alone, and a "
+                             "pressure enters only its entropy (specificEntropy_pTxi, specificEntropy_phxi). No "
+                             "result is computed.";
+    void* object = Vedur_Liquid_createExternalObject(kPure, 1, nullptr, 1, "pressure");
+    ASSERT_NE(object, nullptr);
+    const double h = Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(300, nullptr, object);
+    for (bool before : {false, true}) {
+        MessageCapture capture;
+        if (before) {  // an entropy state at the same T and h first
+            EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_pTxi(300000, 300, nullptr, kPure, 1), -1e300);
+            EXPECT_GT(Vedur_LiquidFunctions_specificEntropy_phxi(300000, h, nullptr, kPure, 1), -1e300);
+            EXPECT_GT(Vedur_LiquidObjectFunctions_specificEntropy_pTxi(300000, 300, nullptr, object), -1e300);
+            EXPECT_GT(Vedur_LiquidObjectFunctions_specificEntropy_phxi(300000, h, nullptr, object), -1e300);
+            ASSERT_TRUE(capture.texts().empty());
+        }
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_Txi(300, nullptr, kPure, 1), -1.0);
+        EXPECT_EQ(Vedur_LiquidFunctions_pressure_hxi(h, nullptr, kPure, 1), -1.0);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_Txi(300, nullptr, object), -1.0);
+        EXPECT_EQ(Vedur_LiquidObjectFunctions_pressure_hxi(h, nullptr, object), -1.0);
+        EXPECT_EQ(capture.count(text), 4);
+        EXPECT_EQ(capture.texts().size(), 4u);
+    }
+    Vedur_Liquid_destroyExternalObject(object);
 }
 
 TEST(LiquidFamilies, SentinelsForUnknownMediaAndMissingObjects) {
@@ -214,16 +237,32 @@ TEST(LiquidFamilies, SentinelsForUnknownMediaAndMissingObjects) {
 
 TEST(LiquidFamilies, ObjectScalars) {
     void* pure = Vedur_Liquid_createExternalObject(kPure, 0, nullptr, 1, "pure");
-    EXPECT_EQ(Vedur_Liquid_minimalTemperature(pure), 240.0);
-    EXPECT_EQ(Vedur_Liquid_maximalTemperature(pure), 600.0);
-    EXPECT_EQ(Vedur_Liquid_molarMass_xi(nullptr, pure), -1e300);  // no liquid data set knows a molar mass
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(pure), 253.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(pure), 573.15);
+    {
+        // No liquid data set knows a molar mass: refused, with the reason (it
+        // returned the unset value -1e300, and -1 for a mixture, silently).
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_molarMass_xi(nullptr, pure), -1.0);
+        EXPECT_EQ(capture.count("Vedur_Liquid_molarMass_xi, mediumPointerID="), 1);
+        EXPECT_EQ(capture.count("The liquid gives no molar mass: no liquid data set holds one. No result is "
+                                "computed."),
+                  1);
+    }
     const double xi[] = {0.25, 0.75};
     void* mixture = Vedur_Liquid_createExternalObject(kMixture, 0, xi, 2, "mixture");
+    // Where both components are within their ranges (THERMINOL66 273.15..653.15
+    // K, ADDINOLXW15 253.15..573.15 K), on a fresh object and after a state alike.
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 273.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 573.15);
     Vedur_LiquidObjectFunctions_density_Txi(300, xi, mixture);
-    // Mass-weighted component limits: THERMINOL66 260..750 K, ADDINOLXW15 240..600 K.
-    EXPECT_NEAR(Vedur_Liquid_minimalTemperature(mixture), 0.25 * 260 + 0.75 * 240, 1e-9);
-    EXPECT_NEAR(Vedur_Liquid_maximalTemperature(mixture), 0.25 * 750 + 0.75 * 600, 1e-9);
-    EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
+    EXPECT_EQ(Vedur_Liquid_minimalTemperature(mixture), 273.15);
+    EXPECT_EQ(Vedur_Liquid_maximalTemperature(mixture), 573.15);
+    {
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_Liquid_molarMass_xi(xi, mixture), -1.0);
+        EXPECT_EQ(capture.texts().size(), 1u);
+    }
     Vedur_Liquid_destroyExternalObject(pure);
     Vedur_Liquid_destroyExternalObject(mixture);
 }
@@ -353,8 +392,11 @@ TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {
     EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
     const double dOther = Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2);
     EXPECT_NE(dOther, d);
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 1), d);  // fixed at 0.4
-    EXPECT_EQ(capture.count("was fixed by its first use"), 1);
+    // With nc 1 each mixing ratio is a model of its own: 0.7 answers as 0.7
+    // (it answered as the 0.4 of the first caller).
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 1), dOther);
+    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 1), d);
+    EXPECT_TRUE(capture.texts().empty());
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kMixture, 2), dOther);
     capture.clear();
     // A variable composition needs the fractions.
@@ -363,29 +405,28 @@ TEST(LiquidComposition, NameBasedCallsOfEachCountHaveTheirOwnModel) {
     EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, xi, kMixture, 2), d);
 }
 
-TEST(LiquidComposition, DefaultObjectFixedAtFirstUseKeepsItsComposition) {
+// With nc 1 the caller's fractions fix the composition: each mixing ratio
+// answers as an object of that ratio, whichever ratio a caller gave first
+// (the default object kept the first caller's ratio for every later one).
+TEST(LiquidComposition, EachMixingRatioOfNcOneAnswersAsItself) {
     MessageCapture capture;
     const double first[] = {0.3};
     const double other[] = {0.6};
     const double third[] = {0.8};
     const double d = Vedur_LiquidFunctions_density_Txi(300, first, kFixedMixture, 1);
-    capture.clear();
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(300, other, kFixedMixture, 1), d);
-    EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(310, third, kFixedMixture, 1),
-              Vedur_LiquidFunctions_density_Txi(310, first, kFixedMixture, 1));
-    EXPECT_EQ(capture.count("was fixed by its first use"), 1);
-    for (const zelmo_test::CapturedMessage& m : capture.messages()) {
-        if (m.text.find("was fixed") != std::string::npos) {
-            EXPECT_EQ(m.kind, MODELICA_STANDIN_MESSAGE);  // level 1
+    for (const double* xi : {other, third, first}) {
+        void* object = Vedur_Liquid_createExternalObject(kFixedMixture, 1, xi, 1, "own");
+        ASSERT_NE(object, nullptr);
+        ReferenceObject reference(kFixedMixture, xi, 1);
+        for (double T : {300.0, 310.0}) {
+            const double expected = reference.state(kMembers[2], 0, T, 0, xi);
+            EXPECT_EQ(Vedur_LiquidFunctions_density_Txi(T, xi, kFixedMixture, 1), expected) << xi[0];
+            EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(T, xi, object), expected) << xi[0];
         }
+        Vedur_Liquid_destroyExternalObject(object);
     }
-    // An object takes its own.
-    void* object = Vedur_Liquid_createExternalObject(kFixedMixture, 1, other, 1, "own");
-    ReferenceObject reference(kFixedMixture, other, 1);
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, other, object),
-              reference.state(kMembers[2], 0, 300, 0, other));
-    EXPECT_NE(Vedur_LiquidObjectFunctions_density_Txi(300, other, object), d);
-    Vedur_Liquid_destroyExternalObject(object);
+    EXPECT_NE(Vedur_LiquidFunctions_density_Txi(300, other, kFixedMixture, 1), d);
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) {
@@ -395,8 +436,9 @@ TEST(LiquidComposition, ObjectWithAnotherCountThanTheSharedModelNeedsFractions) 
     // The flags-1 model is variable; an object with nc 1 fixes its own
     // composition from its fractions, and without them there is none.
     EXPECT_EQ(Vedur_Liquid_createExternalObject(kMixture, 1, nullptr, 1, "none"), nullptr);
-    EXPECT_TRUE(capture.contains("Vedur_Liquid_createExternalObject): The concentration of " + std::string(kMixture) +
-                                 " was not provided"));
+    EXPECT_TRUE(capture.contains("Vedur_Liquid_createExternalObject): "));
+    EXPECT_TRUE(capture.contains("oncentration was not provided") ||
+                capture.contains("oncentration of " + std::string(kMixture) + " was not provided"));
     void* object = Vedur_Liquid_createExternalObject(kMixture, 1, xi, 1, "own");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object),
@@ -612,7 +654,7 @@ TEST(LiquidCaching, EqualInputsComputeOnce) {
 
 TEST(LiquidTransport, TransportBlockSwitchesAFlagsZeroObjectOn) {
     void* object = Vedur_Liquid_createExternalObject(kPure, 0, nullptr, 1, "transport");
-    EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object), -1e300);
+    EXPECT_EQ(Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(300, nullptr, object), -1.0);  // refused: no transport without the flag
     double Pr = 0, lambda = 0, eta = 0, sigma = 1;
     Vedur_Liquid_transportProperties_Txi(300, nullptr, object, &Pr, &lambda, &eta, &sigma);
     EXPECT_EQ(eta, Vedur_LiquidFunctions_dynamicViscosity_Txi(300, nullptr, kPure, 1));
@@ -706,8 +748,8 @@ TEST(LiquidInformation, RecordOfABuiltInLiquidAndOfAMixture) {
     EXPECT_EQ(text(512, 2048), "unpublished");
     EXPECT_NE(text(2560, 256).find("ADDINOL"), std::string::npos);
     EXPECT_FALSE(text(2816, 256).empty());
-    EXPECT_EQ(number(3072), 240.0);
-    EXPECT_EQ(number(3080), 600.0);
+    EXPECT_EQ(number(3072), 253.15);  // the range of the row's data
+    EXPECT_EQ(number(3080), 573.15);
     EXPECT_EQ(number(3088), 253.15);
     EXPECT_EQ(number(3096), 573.15);
 

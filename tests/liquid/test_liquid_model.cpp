@@ -96,12 +96,12 @@ TEST(LiquidModel, ModelTestAndComposition) {
         ASSERT_TRUE(one.model);
         EXPECT_EQ(one.model->nc, 1);
         EXPECT_EQ(one.fixed, 0);
-        EXPECT_EQ(one.model->T_min, 240);
-        EXPECT_EQ(one.model->T_max, 600);
+        EXPECT_EQ(one.model->T_min, 253.15);  // the data's range
+        EXPECT_EQ(one.model->T_max, 573.15);
         EXPECT_EQ(one.model->p_ref, 500000);
         LiquidBasePropertyCache* o = one.object();
-        EXPECT_EQ(o->T_min, 240);
-        EXPECT_EQ(o->T_max, 600);
+        EXPECT_EQ(o->T_min, 253.15);
+        EXPECT_EQ(o->T_max, 573.15);
         EXPECT_EQ(o->xi[0], 1.0);
         EXPECT_EQ(o->M, LIQUID_UNSET);
         EXPECT_EQ(one.cache(o)->x_i[0], 1.0);
@@ -154,20 +154,40 @@ TEST(LiquidModel, ModelTestAndComposition) {
     }
 }
 
-// The model's range is the intersection, an object's the mass-weighted mean.
+// The range of the model and of every object is the intersection of the
+// component ranges (where each component is within its own), whatever the
+// composition, from the object's creation on; the enthalpies at its ends
+// follow the composition.
 TEST(LiquidModel, RangesOfModelAndObject) {
-    Model m("ADDINOLXW15|THERMINOL66", nullptr, 2);  // 240..600 and 260..750
+    Model m("ADDINOLXW15|THERMINOL66", nullptr, 2);  // 253.15..573.15 and 273.15..653.15
     ASSERT_TRUE(m.model);
-    EXPECT_EQ(m.model->T_min, 260);
-    EXPECT_EQ(m.model->T_max, 600);
+    EXPECT_EQ(m.model->T_min, 273.15);
+    EXPECT_EQ(m.model->T_max, 573.15);
     LiquidBasePropertyCache* o = m.object();
-    const double xi[] = {0.5, 0.5};
-    LiquidBase_setState_Txi(xi, o, m.model, 300);
-    EXPECT_DOUBLE_EQ(o->T_min, 250);
-    EXPECT_DOUBLE_EQ(o->T_max, 675);
+    EXPECT_EQ(o->T_min, 273.15);  // before any composition
+    EXPECT_EQ(o->T_max, 573.15);
     const PureLiquidCalculation *a = m.component(0), *b = m.component(1);
-    EXPECT_NEAR(o->h_Tmin, 0.5 * a->h(a, 250) + 0.5 * b->h(b, 250), 1e-9);
-    EXPECT_NEAR(o->h_Tmax, 0.5 * a->h(a, 675) + 0.5 * b->h(b, 675), 1e-9);
+    for (double x : {0.5, 0.9}) {
+        const double xi[] = {x, 1 - x};
+        LiquidBase_setState_Txi(xi, o, m.model, 300);
+        EXPECT_EQ(o->T_min, 273.15);
+        EXPECT_EQ(o->T_max, 573.15);
+        EXPECT_NEAR(o->h_Tmin, x * a->h(a, 273.15) + (1 - x) * b->h(b, 273.15), 1e-9);
+        EXPECT_NEAR(o->h_Tmax, x * a->h(a, 573.15) + (1 - x) * b->h(b, 573.15), 1e-9);
+    }
+}
+
+// Components whose ranges do not overlap make no mixture: no temperature has
+// every component within its range (a gas's liquid far above its critical
+// point gave a mixture heat capacity of -23876 J/(kg K)).
+TEST(LiquidModel, ComponentsWithoutACommonRangeMakeNoMixture) {
+    MessageCapture capture;
+    const double xi[] = {0.75998, 0.022484};
+    Model m("VEDUR.ZITRECM10|VDIWA2006.CHLORINE|VDIWA2006.DRYAIR", xi, 3);
+    EXPECT_EQ(m.model, nullptr);
+    EXPECT_EQ(capture.count("The temperature ranges of its components do not overlap: ZITRECM10 is a liquid from "
+                            "263.15 K, DRYAIR up to "),
+              1);
 }
 
 // Mixing rules in range, and every derivative field against central
@@ -414,13 +434,13 @@ TEST(LiquidModel, TransportOfOneLiquid) {
     for (double T : {300.0, 450.0, 200.0, 700.0}) {
         MessageCapture capture;
         LiquidBase_setState_Txi(nullptr, o, m.model, T);
-        const double Tc = std::fmin(std::fmax(T, 240.0), 600.0);
+        const double Tc = std::fmin(std::fmax(T, 253.15), 573.15);
         const double eta = l->eta(l, Tc, l->rho(l, Tc));
         EXPECT_NEAR(o->eta, eta, 1e-12 * eta);
         EXPECT_NEAR(o->nu, eta / o->d, 1e-12 * eta / o->d);
         EXPECT_NEAR(o->lambda, l->lambda(l, Tc), 1e-15);
         EXPECT_NEAR(o->Pr, eta * o->cp / o->lambda, 1e-9 * o->Pr);
-        const bool inside = T > 240 && T < 600;
+        const bool inside = T > 253.15 && T < 573.15;
         EXPECT_EQ(o->detadT == 0, !inside);
         if (inside) {
             const double dT = 1e-3;
@@ -430,19 +450,24 @@ TEST(LiquidModel, TransportOfOneLiquid) {
         }
         EXPECT_FALSE(capture.contains("not supported")) << T;
     }
-    // A viscosity of 0: kinematic viscosity and Prandtl number -1.
+    // A viscosity of 0 is none: viscosity, kinematic viscosity and Prandtl
+    // number -1, the component noted for the call that asks for them.
     l->eta = zeroViscosity;
     LiquidBase_setState_Txi(nullptr, o, m.model, 310);
-    EXPECT_EQ(o->eta, 0);
+    EXPECT_EQ(o->eta, -1);
     EXPECT_EQ(o->nu, -1);
     EXPECT_EQ(o->Pr, -1);
-    // Without a viscosity derivative: the message, no derivatives.
+    EXPECT_GT(o->lambda, 0);
+    EXPECT_EQ(o->transportGap, 'e');
+    // Without a viscosity derivative: no derivatives (unset, for the
+    // function that asks for them to say so), and no message of the state.
     l->detadT = nullptr;
     MessageCapture capture;
     o->detadT = 12345;
     LiquidBase_setState_Txi(nullptr, o, m.model, 320);
-    EXPECT_EQ(capture.count("Derivatives of transport properties are not supported by this property model.\n"), 1);
-    EXPECT_EQ(o->detadT, 12345);
+    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_EQ(o->detadT, LIQUID_UNSET);
+    EXPECT_EQ(o->dlambdadT, LIQUID_UNSET);
 }
 
 TEST(LiquidModel, TransportOfAMixture) {
@@ -494,18 +519,25 @@ TEST(LiquidModel, TransportOfAMixture) {
     EXPECT_EQ(o->detadT, 0);
     EXPECT_EQ(o->dlambdadT, 0);
 
-    // The first component without viscosity derivative: one message per call.
+    // The first component without viscosity derivative: the mixture has none
+    // (unset), and the states say nothing of it.
     m.component(0)->detadT = nullptr;
+    capture.clear();
     LiquidBase_setState_Txi(xi, o, m.model, 300);
     LiquidBase_setState_Txi(xi, o, m.model, 301);
-    EXPECT_EQ(capture.count("Derivatives of transport properties are not supported by this property model.\n"), 2);
-    // A component without viscosity data: the mixture has none either.
+    EXPECT_FALSE(capture.contains("erivatives")) << capture.texts()[0];  // (the return into the range is said)
+    EXPECT_EQ(o->detadT, LIQUID_UNSET);
+    // A component without viscosity data: the mixture has none either (its
+    // conductivity stays).
     m.component(1)->eta = negativeViscosity;
     LiquidBase_setState_Txi(xi, o, m.model, 305);
     EXPECT_EQ(o->eta, -1);
     EXPECT_EQ(o->nu, -1);
-    EXPECT_EQ(o->lambda, -1);
+    expected(305, &eta, &lambda);
+    EXPECT_NEAR(o->lambda, lambda, 1e-12 * lambda);
     EXPECT_EQ(o->Pr, -1);
+    EXPECT_EQ(o->transportGap, 'e');
+    EXPECT_STREQ(o->transportGapComponent, m.component(1)->name);
 }
 
 TEST(LiquidModel, VariableCompositionNeverGiven) {

@@ -97,7 +97,7 @@ TEST(Nanofluid, ConcentrationOptions) {
     EXPECT_EQ(percent->fixedXi[1], 0.95);
     EXPECT_EQ(percent->nc, 2);
     EXPECT_EQ(percent->p_ref, 500000);
-    EXPECT_EQ(percent->T_min, 250);  // the base liquid's range
+    EXPECT_EQ(percent->T_min, 273.16);  // the base liquid's range (its data's)
     EXPECT_EQ(percent->T_max, 550);
     ObjectPtr a = objectOf(percent.get()), b = objectOf(fraction.get());
     LiquidBase_setState_Txi(nullptr, a.get(), percent.get(), 320);
@@ -268,7 +268,7 @@ TEST(Nanofluid, MixingRulesAgainstTheBaseLiquid) {
         ObjectPtr shared = objectOf(model.get());
         std::vector<double> temperatures;
         for (double T = 240; T <= 560; T += 7.3) temperatures.push_back(T);
-        temperatures.push_back(250);
+        temperatures.push_back(273.16);
         temperatures.push_back(550);
         std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(41));
         for (double T : temperatures) {
@@ -342,7 +342,7 @@ TEST(Nanofluid, ViscosityAndConductivityMethods) {
             ASSERT_TRUE(model) << method.options;
             ObjectPtr o = objectOf(model.get());
             const double x = nano(model)->concentration;
-            for (double T = 260; T <= 540; T += 20) {
+            for (double T = 280; T <= 540; T += 20) {
                 LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
                 const Base f = baseAt(water.get(), T);
                 const double phi = volumeFraction(x, f.d, 3970);
@@ -398,35 +398,42 @@ TEST(Nanofluid, NoParticlesGiveTheBaseLiquid) {
     }
 }
 
+// A method without constants for the particle type is an option the medium
+// cannot take: said once when the medium is built, the default method in its
+// place (not a viscosity or conductivity of 0 with a message at every state).
 TEST(Nanofluid, UnsupportedParticleTypes) {
     MessageCapture capture;
     ModelPtr vajjha = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2,ETAMETHOD=VAJJHA)|VEDUR.WATER");
     ModelPtr koo = build("VEDUR.NANO(D=5600,CP=495,LAMBDA=29,C=2,LAMBDAMETHOD=KOO-KLEINSTREUER)|VEDUR.WATER");
     ModelPtr zinc = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2,LAMBDAMETHOD=KOO-KLEINSTREUER)|VEDUR.WATER");
-    ASSERT_TRUE(vajjha && koo && zinc);
-    ObjectPtr a = objectOf(vajjha.get()), b = objectOf(koo.get()), z = objectOf(zinc.get());
+    ModelPtr plain = build("VEDUR.NANO(TYPE=ZNO,D=5600,CP=495,LAMBDA=29,C=2)|VEDUR.WATER");
+    ASSERT_TRUE(vajjha && koo && zinc && plain);
+    EXPECT_EQ(capture.count("The option \"ETAMETHOD=VAJJHA\" of VEDUR.NANO takes EINSTEIN, WANG or VAJJHA, VAJJHA "
+                            "for the particle types AL2O3 and CUO only (TYPE=ZNO); it is ignored and the default is "
+                            "used.\n"),
+              1);
+    EXPECT_EQ(capture.count("The option \"LAMBDAMETHOD=KOO-KLEINSTREUER\" of VEDUR.NANO takes LINEAR, "
+                            "HAMILTON-CROSSER or KOO-KLEINSTREUER, KOO-KLEINSTREUER for the particle types AL2O3, ZNO "
+                            "and CUO only (TYPE=GENERIC); it is ignored and the default is used.\n"),
+              1);
+    EXPECT_EQ(capture.messages().size(), 2u);
+    capture.clear();
+    ObjectPtr a = objectOf(vajjha.get()), b = objectOf(koo.get()), z = objectOf(zinc.get()), p = objectOf(plain.get());
     for (double T : {300.0, 310.0}) {
         LiquidBase_setState_Txi(nullptr, a.get(), vajjha.get(), T);
         LiquidBase_setState_Txi(nullptr, b.get(), koo.get(), T);
         LiquidBase_setState_Txi(nullptr, z.get(), zinc.get(), T);
+        LiquidBase_setState_Txi(nullptr, p.get(), plain.get(), T);
     }
-    EXPECT_EQ(a->eta, 0);
-    EXPECT_EQ(a->nu, 0);
-    EXPECT_EQ(a->Pr, 0);
-    EXPECT_GT(a->lambda, 0);
-    EXPECT_EQ(b->lambda, 0);
-    EXPECT_EQ(b->Pr, -1);  // no Prandtl number without a conductivity
-    EXPECT_GT(b->eta, 0);
-    EXPECT_GT(z->lambda, 0);  // ZnO has Koo-Kleinstreuer constants
-    EXPECT_EQ(capture.count("LiquidNanoModel.LN_calcEta_Vajjha, mediumPointerID=11): Vajjha viscosity calculation "
-                            "method does not support specified nano particle type! Please choose different "
-                            "calculation method or a supported particle type.\n"),
-              2);
-    EXPECT_EQ(capture.count("LiquidNanoModel.LN_calcLambda_KooKleinstreuer, mediumPointerID=11): Koo-Kleinstreuer "
-                            "thermal conductivity calculation method does not support specified nano particle type! "
-                            "Please choose different calculation method or a supported particle type.\n"),
-              2);
-    EXPECT_EQ(capture.messages().size(), 4u);
+    // The defaults (Einstein, linear) are the plain medium's.
+    EXPECT_EQ(a->eta, p->eta);
+    EXPECT_EQ(a->lambda, p->lambda);
+    EXPECT_EQ(b->eta, p->eta);
+    EXPECT_EQ(b->lambda, p->lambda);
+    EXPECT_EQ(b->Pr, p->Pr);
+    EXPECT_GT(z->lambda, 0);  // ZnO has Koo-Kleinstreuer constants: its own method
+    EXPECT_NE(z->lambda, p->lambda);
+    EXPECT_TRUE(capture.messages().empty());
 }
 
 // T from h and back, in range and in both extrapolated regions, on one
@@ -437,7 +444,7 @@ TEST(Nanofluid, TemperatureFromEnthalpyRoundTrips) {
         ModelPtr model = build(alumina(c, ",LAMBDAMETHOD=HAMILTON-CROSSER"));
         ASSERT_TRUE(model);
         ObjectPtr forward = objectOf(model.get()), shared = objectOf(model.get());
-        std::vector<double> temperatures = {100,    200, 249.5, 250, 250.5, 273.15, 300,
+        std::vector<double> temperatures = {100,    200, 272.5, 273.16, 273.5, 280, 300,
                                             373.15, 450, 549.9, 550, 550.1, 600,    900};
         std::shuffle(temperatures.begin(), temperatures.end(), std::mt19937(7));
         for (double T : temperatures) {
@@ -452,7 +459,7 @@ TEST(Nanofluid, TemperatureFromEnthalpyRoundTrips) {
             }
         }
         // The enthalpies at the limits are those of the state there.
-        LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 250);
+        LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 273.16);
         EXPECT_DOUBLE_EQ(forward->h_Tmin, forward->h);
         LiquidBase_setState_Txi(nullptr, forward.get(), model.get(), 550);
         EXPECT_DOUBLE_EQ(forward->h_Tmax, forward->h);
@@ -464,7 +471,7 @@ TEST(Nanofluid, RangeMessagesOnlyForTheStateItself) {
     MessageCapture capture;
     ModelPtr model = build(alumina("5"));
     ObjectPtr o = objectOf(model.get());
-    for (double T : {550.0, 250.0, 550.0, 250.0}) LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
+    for (double T : {550.0, 273.16, 550.0, 273.16}) LiquidBase_setState_Txi(nullptr, o.get(), model.get(), T);
     EXPECT_TRUE(capture.texts().empty());
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 560);
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 561);
@@ -481,9 +488,8 @@ TEST(Nanofluid, DerivativesAreReported) {
     ObjectPtr o = objectOf(model.get());
     o->computeDerivatives = 1;
     LiquidBase_setState_Txi(nullptr, o.get(), model.get(), 300);
-    EXPECT_TRUE(
-        capture.contains("Vedur-Error(LN_computeState_Txi, mediumPointerID=11): Derivatives are not available "
-                         "for Nano mediums.\n"));
+    // The state says nothing of them (the derivative functions do).
+    EXPECT_TRUE(capture.texts().empty());
     EXPECT_EQ(o->dcpdT, LIQUID_UNSET);
     EXPECT_EQ(o->d2rhodT2, LIQUID_UNSET);
     EXPECT_GT(o->d, 0);

@@ -9,6 +9,7 @@
 #include "base/InputCheck.h"
 #include "framework/MediumServices.h"
 #include "framework/NameLists.h"
+#include "liquid/LiquidTestSupport.h"
 #include "liquid/PureLiquid.h"
 #include "liquid/VedurLiquid.h"
 #include "substances/VDIWAData.h"
@@ -16,6 +17,8 @@
 #include "zelmo/lists.h"
 
 namespace test_pure_liquid_kinds {
+
+using zelmo_test::liquidNames;
 
 using zelmo_test::MessageCapture;
 
@@ -41,15 +44,6 @@ std::string xtrRowWithoutLiquid() {
     for (int row = 0; row < XTR_NumberOfMediums; ++row)
         if (!XTR_rowHasBlocks(row)) return XTR_mediumName(row);
     return "";
-}
-
-std::vector<std::string> liquidNames() {
-    char** names = nullptr;
-    int count = 0;
-    Vedur_getAllLiquidNames(&names, &count);
-    std::vector<std::string> out(names, names + count);
-    Vedur_getAllLiquidNames_freeMemory(&names, &count);
-    return out;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {

@@ -253,7 +253,9 @@ TEST(SimpleOil, InsideALiquidModel) {
     ASSERT_NE(object, nullptr);
     double d = 0, cp = 0, beta = 0;
     Vedur_Liquid_der_properties_Txi(300, 1, nullptr, object, nullptr, &d, &cp, &beta);
-    EXPECT_TRUE(capture.contains("Derivatives are not supported by this property model."));
+    EXPECT_TRUE(capture.contains("The liquid gives no temperature derivatives of its density, heat capacity and "
+                                 "expansion coefficient: its data set has none. No result is computed."));
+    EXPECT_EQ(cp, -1.0);
     Vedur_Liquid_destroyExternalObject(object);
 
     // h = s = 0 at 273.15 K by reference state 2; state 1 needs data the oil has not.

@@ -595,12 +595,42 @@ std::vector<Broken> brokenJSON() {
         "The temperatures of the table \"rho\" must be positive and finite in K.");
     const std::string liquidDensity = "The values of the table \"rho\" must be between 0.001 and 100000 kg/m3";
     add("negative rho", changed([](Tables& u) { u.rho[0] = -1010; }), liquidDensity);
-    add("zero cp", changed([](Tables& u) { u.cp[5] = 0; }),
-        "The values of the table \"cp\" must be positive and finite, in SI units after the file's factor; the "
-        "value at 360 K is 0.");
-    add("zero eta", changed([](Tables& u) { u.eta[2] = 0; }), "The values of the table \"eta\" must be positive and finite");
-    add("negative lambda", changed([](Tables& u) { u.lambda[1] = -0.5; }),
-        "The values of the table \"lambda\" must be positive and finite");
+    const std::string liquidCp = "The values of the table \"cp\" must be between 10 and 100000 J/(kg K) (the heat "
+                                 "capacities a liquid can have), in SI units after the file's factor; the value at ";
+    const std::string liquidEta = "The values of the table \"eta\" must be between 1e-07 and 1e+08 Pa s (the "
+                                  "viscosities a liquid can have)";
+    const std::string liquidLambda = "The values of the table \"lambda\" must be between 0.001 and 1000 W/(m K) (the "
+                                     "conductivities a liquid can have)";
+    add("zero cp", changed([](Tables& u) { u.cp[5] = 0; }), liquidCp + "360 K is 0.");
+    add("zero eta", changed([](Tables& u) { u.eta[2] = 0; }), liquidEta);
+    add("negative lambda", changed([](Tables& u) { u.lambda[1] = -0.5; }), liquidLambda);
+    // Heat capacities, viscosities and conductivities no liquid has: checked
+    // as the density is (cp = 1e300 gave h(310 K) = 3.7e301 J/kg).
+    struct Magnitude {
+        Numbers Tables::*table;
+        const char* coefficient;  // the property's polynomial in goodPoly
+        std::string tableText, polynomialText;
+    };
+    const Magnitude magnitudes[] = {
+        {&Tables::cp, "[4000]", liquidCp,
+         "The polynomial \"cp\" must be between 10 and 100000 J/(kg K) (the heat capacities a liquid can have) over "
+         "\"T_min\" = 280 K to \"T_max\" = 380 K"},
+        {&Tables::eta, "[1e-3]", liquidEta, "The polynomial \"eta\" must be between 1e-07 and 1e+08 Pa s"},
+        {&Tables::lambda, "[0.6]", liquidLambda, "The polynomial \"lambda\" must be between 0.001 and 1000 W/(m K)"},
+    };
+    for (const Magnitude& m : magnitudes)
+        for (const char* value : {"1e300", "1e-300"}) {
+            add("magnitude", changed([&m, value](Tables& u) { (u.*m.table).assign(6, std::stod(value)); }),
+                m.tableText);
+            add("polynomial magnitude", replaced(goodPoly, m.coefficient, std::string("[") + value + "]") + "}",
+                m.polynomialText);
+        }
+    add("huge cp", changed([](Tables& u) { u.cp.assign(6, 1e300); }), liquidCp + "260 K is 1e+300.");
+    // exp(-800) is 0 in double precision: it gave a viscosity of exactly 0.
+    add("poly eta vanishes", replaced(goodPoly, "[1e-3]", "[-800]") + ", \"ViscosityEquation\": \"expPoly\"}",
+        "The polynomial \"eta\" (the logarithm of the viscosity) must keep the viscosity between 1e-07 and "
+        "1e+08 Pa s (the viscosities a liquid can have) over \"T_min\" = 280 K to \"T_max\" = 380 K, in SI units "
+        "after the file's factor: it reaches exp(-800) near ");
     add("overflow", replaced(good, "}", ", \"DensityFactorToSIUnit\": 1e307}"), liquidDensity);
     // Magnitudes no liquid has: a density of 1e300 or 1e-300 kg/m3, or one a
     // factor makes so.
@@ -635,11 +665,13 @@ std::vector<Broken> brokenJSON() {
     add("poly cp touches zero", replaced(goodPoly, "[4000]", "[900, -60, 1]") + ", \"T_base\": 280}",
         "The polynomial \"cp\"" + range);
     add("poly eta overflow", replaced(goodPoly, "[1e-3]", "[-7, 8]") + ", \"ViscosityEquation\": \"expPoly\"}",
-        "The polynomial \"eta\" (the logarithm of the viscosity) reaches 700");
+        "The polynomial \"eta\" (the logarithm of the viscosity) must keep the viscosity between 1e-07 and 1e+08 "
+        "Pa s");
     add("poly T_min type", replaced(goodPoly, "280", "\"280\"") + "}", "The value of \"T_min\" is not a number.");
     add("poly equation", goodPoly + ", \"ViscosityEquation\": 3}", "The value of \"ViscosityEquation\" is not a string.");
     add("poly overflow", replaced(goodPoly, "[4000]", "[1e306]") + "}",
-        "The enthalpy and entropy of the polynomial \"cp\" cannot be computed");
+        "The polynomial \"cp\" must be between 10 and 100000 J/(kg K) (the heat capacities a liquid can have) over "
+        "\"T_min\" = 280 K to \"T_max\" = 380 K, in SI units after the file's factor: it reaches 1e+306 near");
     // Enumerations: a fixed list, without regard to case; other values refused
     // with the file, the member and the accepted values.
     add("unit degF", replaced(good, "}", ", \"TemperatureUnit\": \"degF\"}"),
@@ -664,7 +696,8 @@ std::vector<Broken> brokenJSON() {
         "Liquid_BROKEN.json has the member \"rho\" twice.");
     // A spline that dips below zero between positive points.
     add("spline dip", changed([](Tables& u) { u.lambda = {0.5, 0.5, 1e-3, 1e-3, 0.5, 0.5}; }),
-        "The table \"lambda\" must be positive and finite between its points");
+        "The table \"lambda\" must be between 0.001 and 1000 W/(m K) (the conductivities a liquid can have) between "
+        "its points 300 K and 320 K");
     return cases;
 }
 
@@ -699,7 +732,9 @@ std::vector<Broken> brokenCFG() {
     add("not monotonic", replaced(good, "T4 = 320", "T4 = 290"),
         "The temperatures of the table \"rho\" are neither strictly ascending nor strictly descending.");
     add("negative", replaced(good, "lambda1 = 0.5", "lambda1 = -0.5"),
-        "The values of the table \"lambda\" must be positive and finite");
+        "The values of the table \"lambda\" must be between 0.001 and 1000 W/(m K)");
+    add("huge cp", replaced(good, "cp2 = 3700", "cp2 = 1e300"),
+        "The values of the table \"cp\" must be between 10 and 100000 J/(kg K)");
     add("tiny rho", replaced(good, "rho2 = 1000", "rho2 = 0.0000001"),
         "The values of the table \"rho\" must be between 0.001 and 100000 kg/m3");
     add("factor", good + "ViscosityFactorToSIUnit = -2\n",
@@ -901,8 +936,10 @@ TEST_F(UserLiquid, TransportDerivativesOfAPolynomialComponent) {
     ASSERT_NE(object, nullptr);
     double dPr = 7, dLambda = 7, dEta = 7, dSigma = 7;
     Vedur_Liquid_der_transportProperties_Txi(300, 1, xi, object, nullptr, &dPr, &dLambda, &dEta, &dSigma);
-    EXPECT_TRUE(capture.contains("Derivatives of transport properties are not supported by this property model.\n"));
-    EXPECT_TRUE(std::isfinite(dLambda));
+    EXPECT_TRUE(capture.contains("The liquid gives no temperature derivatives of its viscosity, conductivity and "
+                                 "Prandtl number: its data set has none. No result is computed."));
+    EXPECT_EQ(dLambda, -1.0);
+    EXPECT_EQ(dEta, -1.0);
     Vedur_Liquid_destroyExternalObject(object);
 }
 

@@ -78,8 +78,9 @@ TEST(VedurLiquid, AddinolAgainstItsCoefficients) {
                                    -1.28439145597709e-10, 8.68262285021427e-14};
     PureLiquidPtr liquid = builtIn("ADDINOLXW15");
     ASSERT_TRUE(liquid);
-    EXPECT_EQ(liquid->T_min, 240);
-    EXPECT_EQ(liquid->T_max, 600);
+    // The range of the maker's data (the table's row reaches 240..600 K).
+    EXPECT_EQ(liquid->T_min, 253.15);
+    EXPECT_EQ(liquid->T_max, 573.15);
     EXPECT_EQ(liquid->index, 0);
     EXPECT_STREQ(liquid->name, "ADDINOLXW15");
     for (double T : {240.0, 273.15, 300.0, 373.15, 450.0, 573.15, 600.0}) {
@@ -364,8 +365,8 @@ TEST(VedurLiquid, InformationRecord) {
     EXPECT_STREQ(info.reference, "unpublished");
     EXPECT_STREQ(info.description, LD[0].description);
     EXPECT_STREQ(info.note, LD[0].reference);
-    EXPECT_EQ(info.T_min, 240);
-    EXPECT_EQ(info.T_max, 600);
+    EXPECT_EQ(info.T_min, 253.15);  // the data's range
+    EXPECT_EQ(info.T_max, 573.15);
     EXPECT_EQ(info.T_data_min, 253.15);
     EXPECT_EQ(info.T_data_max, 573.15);
     EXPECT_EQ(info.xi_min, 0.0);

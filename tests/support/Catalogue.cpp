@@ -173,10 +173,13 @@ bool answered(double x) {
 void readVleRange(Medium& m, void* o) {
     VLEFluidInformation* info = new VLEFluidInformation();
     if (Vedur_getVLEFluidInformation_pointer(info, o)) {
-        if (positive(info->EquationOfState.TemperatureMin)) m.TMin = info->EquationOfState.TemperatureMin;
-        if (positive(info->EquationOfState.TemperatureMax)) m.TMax = info->EquationOfState.TemperatureMax;
-        if (positive(info->EquationOfState.PressureMax)) m.pMax = info->EquationOfState.PressureMax;
-        if (positive(info->TripleTemperature)) m.Ttriple = info->TripleTemperature;
+        // (What the family file set, such as a table's grid, stays.)
+        if (positive(info->EquationOfState.TemperatureMin) && !known(m.TMin))
+            m.TMin = info->EquationOfState.TemperatureMin;
+        if (positive(info->EquationOfState.TemperatureMax) && !known(m.TMax))
+            m.TMax = info->EquationOfState.TemperatureMax;
+        if (positive(info->EquationOfState.PressureMax) && !known(m.pMax)) m.pMax = info->EquationOfState.PressureMax;
+        if (positive(info->TripleTemperature) && !known(m.Ttriple)) m.Ttriple = info->TripleTemperature;
     }
     delete info;
     const double* xi = m.xiData();
@@ -395,6 +398,23 @@ Completion completePT(const Medium& m, const std::vector<double>& xi, double p, 
     return c;
 }
 
+// T, s, d of (p, h) on a fresh object (table media, whose range is a
+// pressure-enthalpy grid).
+Completion completePH(const Medium& m, const std::vector<double>& xi, double p, double h, double& T) {
+    Completion c;
+    QuietLibrary quiet;
+    void* o = m.create("catalogue");
+    if (!o) return c;
+    const double* x = xi.empty() ? nullptr : xi.data();
+    c.h = h;
+    T = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, h, x, o);
+    c.s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, x, o);
+    c.d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, x, o);
+    m.destroy(o);
+    c.ok = answered(T) && T > 0 && answered(c.s) && answered(c.d) && c.d > 0;
+    return c;
+}
+
 // The saturated phases at p (bubble and dew): T, h, s, d of each.
 struct Saturation {
     double Tl = kUnknown, Tv = kUnknown, hl = kUnknown, hv = kUnknown, sl = kUnknown, sv = kUnknown,
@@ -424,7 +444,8 @@ Saturation saturationAt(const Medium& m, const std::vector<double>& xi, double p
 
 double pressureLow(const Medium& m) {
     double lo = known(m.pMin) ? m.pMin : 1e3;
-    if (known(m.ptriple)) lo = std::max(lo, m.ptriple);
+    // (A table's grid is its range, whatever its source's triple point.)
+    if (known(m.ptriple) && !known(m.hMin)) lo = std::max(lo, m.ptriple);
     return std::max(lo, 1.0);
 }
 
@@ -494,6 +515,38 @@ State Catalogue::state(const Medium& m, Region region) {
         const double rel = std::pow(10.0, -uniform(1, 9));
         return end * (1 + side * rel);
     };
+
+    // A medium whose range is a pressure-enthalpy grid: its one-phase states
+    // inside and next to the ends of the grid by (p, h).
+    const bool grid = known(m.hMin) && known(m.hMax) && m.interface == Interface::Vle;
+    auto drawPH = [&](std::function<double()> p, std::function<double()> h) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            s.p = p();
+            double T = kUnknown;
+            const Completion c = completePH(m, s.xi, s.p, h(), T);
+            s.T = T;
+            s.h = c.h;
+            s.s = c.s;
+            s.d = c.d;
+            s.consistent = c.ok;
+            if (c.ok) return;
+        }
+    };
+    if (grid && (region == Region::Inside || region == Region::NearLowT || region == Region::NearHighT ||
+                 region == Region::NearLowP || region == Region::NearHighP)) {
+        const double hLo = m.hMin, hHi = m.hMax;
+        auto pIn = [&] { return logUniform(pLo, pHi); };
+        auto hIn = [&] { return uniform(hLo, hHi); };
+        switch (region) {
+        case Region::NearLowT: drawPH(pIn, [&] { return hLo + (hHi - hLo) * std::pow(10.0, -uniform(1, 9)); }); break;
+        case Region::NearHighT: drawPH(pIn, [&] { return hHi - (hHi - hLo) * std::pow(10.0, -uniform(1, 9)); }); break;
+        case Region::NearLowP: drawPH([&] { return nearEnd(pLo, +1); }, hIn); break;
+        case Region::NearHighP: drawPH([&] { return nearEnd(pHi, -1); }, hIn); break;
+        default: drawPH(pIn, hIn); break;
+        }
+        s.note = "by (p, h) in the grid";
+        return s;
+    }
 
     switch (region) {
     case Region::Inside:
@@ -657,6 +710,19 @@ State Catalogue::state(const Medium& m, Region region) {
         }
         break;
     }
+    }
+    // A liquid whose data hold for a range of concentrations (a brine, an
+    // antifreeze): beyond the range of pressures (which a liquid has not)
+    // its concentration lies beyond the admissible one instead, a possible
+    // fraction the data do not cover.
+    if (m.interface == Interface::Liquid && m.composition && !s.xi.empty() &&
+        (region == Region::BeyondLowP || region == Region::BeyondHighP)) {
+        const bool low = region == Region::BeyondLowP && m.xiLow > 0;
+        if (low || m.xiHigh < 1) {
+            s.xi[0] = low ? uniform(0, m.xiLow) * (1 - 1e-9) : m.xiHigh + (1 - m.xiHigh) * uniform(1e-9, 1);
+            s.note += std::string(s.note.empty() ? "" : "; ") + "concentration " + exact(s.xi[0]) +
+                      " beyond the admissible " + exact(m.xiLow) + " to " + exact(m.xiHigh);
+        }
     }
     return s;
 }

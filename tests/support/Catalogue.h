@@ -85,8 +85,8 @@ enum class Region {
     Triple,       // at or next to the triple point
     BeyondLowT,   // below the lowest temperature
     BeyondHighT,  // above the highest temperature
-    BeyondLowP,   // below the lowest pressure
-    BeyondHighP,  // above the highest pressure
+    BeyondLowP,   // below the lowest pressure (a brine's: its concentration below the admissible one)
+    BeyondHighP,  // above the highest pressure (a brine's: its concentration above the admissible one)
     Impossible,   // NaN, infinite, zero, negative, fractions outside [0, 1]
 };
 const std::vector<Region>& allRegions();
@@ -237,6 +237,11 @@ private:
     int tablesBuilt_ = 0;
     int serial_ = 0;
 };
+
+// "%.17g" of a number, and "{0.25, 0.75}" of a list: the texts of the
+// descriptions.
+std::string exact(double x);
+std::string listText(const std::vector<double>& values);
 
 // Builds the medium: creates one object with the library's messages captured
 // into medium.buildMessages, sets valid, and reads the range from the

@@ -47,9 +47,4 @@ private:
     int level_;
 };
 
-// "%.17g" of a number.
-std::string exact(double x);
-// "{0.25, 0.75}".
-std::string listText(const std::vector<double>& values);
-
 }  // namespace zelmo_test

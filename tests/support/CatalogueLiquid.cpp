@@ -54,13 +54,33 @@ std::string percent(double c) {
     return t;
 }
 
-// A user liquid file of one of the three forms, written into the catalogue's
+// A user liquid file of one of the forms (JSON tables, by name or by path,
+// JSON polynomials, key-value tables), written into the catalogue's
 // folder; the medium name that reads it.
 std::string userLiquid(Catalogue& cat, std::string& detail) {
     const int n = cat.serial();
     const double T0 = cat.uniform(220, 300), span = cat.uniform(40, 200);
     const double rho0 = cat.uniform(700, 1300), cp0 = cat.uniform(1500, 4200);
-    const int kind = cat.integer(0, 2);
+    const int kind = cat.integer(0, 3);
+    if (kind == 3) {
+        // The key-value form: tables of two to six points, in degrees Celsius.
+        const int points = cat.integer(2, 6);
+        std::string text = "NumberOfPointsForDensity = " + std::to_string(points) +
+                           "\nNumberOfPointsForHeatCapacity = " + std::to_string(points) +
+                           "\nNumberOfPointsForViscosity = " + std::to_string(points) +
+                           "\nNumberOfPointsForConductivity = " + std::to_string(points) + "\nTemperatureUnit = degC\n";
+        for (int i = 1; i <= points; ++i) {
+            const double x = (i - 1.0) / (points - 1);
+            const std::string k = std::to_string(i);
+            text += "T" + k + " = " + exact(T0 - 273.15 + span * x) + "\nrho" + k + " = " + exact(rho0 * (1 - 0.15 * x)) +
+                    "\ncp" + k + " = " + exact(cp0 * (1 + 0.2 * x)) + "\neta" + k + " = " + exact(2e-2 * std::exp(-3 * x)) +
+                    "\nlambda" + k + " = " + exact(0.15 + 0.05 * x) + "\n";
+        }
+        const std::string stem = "Kv" + std::to_string(n);
+        cat.temp().writeFile("Liquid_" + stem + ".cfg", text);
+        detail = "user key-value file Liquid_" + stem + ".cfg";
+        return "RERUDEDER." + stem;
+    }
     if (kind == 0 || kind == 1) {
         // Table mode: five to twelve points.
         const int points = cat.integer(5, 12);
@@ -177,6 +197,13 @@ Medium drawLiquid(Catalogue& cat) {
         m.name = userLiquid(cat, m.detail);
     }
     completeMedium(m);
+    // Mixtures of components whose ranges do not meet are refused: a few
+    // other draws, so that most mixtures drawn are built (the refusal is
+    // drawn too).
+    for (int retry = 0; retry < 4 && !m.valid && m.name.find('|') != std::string::npos && cat.chance(0.8); ++retry) {
+        Medium again = drawLiquid(cat);
+        if (again.valid) return again;
+    }
     return m;
 }
 

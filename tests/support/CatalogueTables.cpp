@@ -60,6 +60,11 @@ Medium drawTable(Catalogue& cat) {
     m.family = Family::Table;
     m.twoPhase = true;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each attempt a medium of its own (a refused one says why in its own
+        // build messages).
+        m = Medium();
+        m.family = Family::Table;
+        m.twoPhase = true;
         const std::string source = cat.pick(kSources);
         const int kind = cat.integer(0, 2);  // spline, linear, bicubic
         // The lowest pressure: a fraction of the critical one (the triple
@@ -93,6 +98,11 @@ Medium drawTable(Catalogue& cat) {
         } else if (cat.chance(0.1)) {
             options += ",SPH";
         }
+        // General words of every VLE medium name.
+        if (cat.chance(0.1)) options += ",SPEEDOFSOUNDMODEL=" + std::string(cat.chance(0.5) ? "WOOD" : "HENRY");
+        if (cat.chance(0.1)) options += ",SMOOTHDENSITY=TRUE";
+        // A spline table refined against its source (a fit: about a second).
+        if (kind == 0 && cat.options().fineTables && cat.chance(0.1)) options += ",OPTIMIZE_T,OPTIMIZE_D";
         const bool save = cat.chance(0.5);
         std::string file;
         if (save) {
@@ -111,9 +121,13 @@ Medium drawTable(Catalogue& cat) {
         completeMedium(m);
         if (!m.valid) continue;
         if (save) {
-            // The saved table, loaded again, is the medium drawn.
+            // The saved table, loaded again, is the medium drawn; a spline
+            // table now and then saved once more under a new name by its load.
             Medium loaded = m;
-            loaded.name = std::string("INTERPOLATION.") + loads[kind] + "(FILENAME=\"" + file + "\")";
+            loaded.name = std::string("INTERPOLATION.") + loads[kind] + "(FILENAME=\"" + file + "\"";
+            if (kind == 0 && cat.chance(0.3))
+                loaded.name += ",NEWFILENAME=\"" + cat.folder() + "/again" + std::to_string(cat.serial()) + ".spl\"";
+            loaded.name += ")";
             loaded.detail = "saved from " + m.name;
             loaded.buildMessages.clear();
             loaded.valid = false;

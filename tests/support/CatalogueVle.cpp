@@ -1,6 +1,7 @@
 // Catalogue families of the VLE fluids: Helmholtz fluids, water-ammonia,
 // refrigerant-oil mixtures, water on sorbents and REFPROP through the stand-in.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,18 @@ Medium drawHelmholtz(Catalogue& cat) {
     m.family = Family::Helmholtz;
     const std::string fluid = cat.pick(helmholtzFluidNames());
     std::vector<std::string> options;
+    // The two-phase speed of sound model stands at the start of the options.
+    static const std::vector<std::string> soundModels = {"WOOD", "HENRY", "RAUCHANDWOOD", "TANGREN"};
+    if (cat.chance(0.08)) options.push_back("SPEEDOFSOUNDMODEL=" + cat.pick(soundModels));
     const std::vector<std::string> codes = helmholtzEquationCodes(fluid);
     if (codes.size() > 1 && cat.chance(0.35)) options.push_back("EOS=" + cat.pick(codes));
     if (cat.chance(0.4)) options.push_back("REF=" + cat.pick(kReferenceStates));
     if (cat.chance(0.02)) options.push_back("RECALCULATE");
+    // The record switches a name may set.
+    static const std::vector<std::string> switches = {"COMPUTETRANSPORTPROPERTIES=FALSE", "INTERPOLATETRANSPORTPROPERTIES=TRUE",
+                                                      "COMPUTESURFACETENSION=FALSE", "SMOOTHDENSITY=TRUE",
+                                                      "DEACTIVATETWOPHASEREGION=TRUE"};
+    if (cat.chance(0.1)) options.push_back(cat.pick(switches));
     m.name = "VEDUR." + fluid + joinOptions(options);
     m.flags = drawVleFlags(cat);
     m.twoPhase = true;
@@ -121,8 +130,9 @@ std::vector<std::string> sorbentNames() {
     int count = 0;
     Vedur_getAllAdsorptionAndAbsorptionNames(&names, &display, &count);
     std::vector<std::string> list;
+    // (The list begins with the water-ammonia pair, a family of its own.)
     for (int i = 0; i < count; ++i)
-        if (names[i]) list.push_back(names[i]);
+        if (names[i] && !std::strstr(names[i], "AMMONIA")) list.push_back(names[i]);
     Vedur_getAllAdsorptionAndAbsorptionNames_freeMemory(&names, &display, &count);
     return list;
 }

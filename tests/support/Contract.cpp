@@ -37,13 +37,19 @@ ContractRules rulesFor(const std::string& name) {
     if (dataSet || startsWith(name, "Vedur_NTUObjectFunctions_")) rules.sentinel = -1e300;
     if (startsWith(name, "Vedur_MoistAir_") || startsWith(name, "Vedur_GasMixture_")) rules.sentinel = -1e30;
     rules.speedOfSound = name.find("speedOfSound") != std::string::npos;
+    rules.timeDerivative = name.find("_der_") != std::string::npos || startsWith(name, "der_");
     return rules;
 }
 
-bool isMarker(double v, const ContractRules& rules) {
-    if (v == -1 || std::fabs(v) == 1e20 || std::fabs(v) == 1e300 || v == 1e-20 || v == rules.sentinel) return true;
-    if (rules.speedOfSound && v == 1e-5) return true;
+bool isRefusalMarker(double v, const ContractRules& rules) {
+    if (v == -1 || v == -1e300 || v == rules.sentinel) return true;
+    if (rules.timeDerivative && v == 1e300) return true;
     return std::find(rules.markers.begin(), rules.markers.end(), v) != rules.markers.end();
+}
+
+bool isMarker(double v, const ContractRules& rules) {
+    if (isRefusalMarker(v, rules) || std::fabs(v) == 1e20 || v == 1e300 || v == 1e-20) return true;
+    return rules.speedOfSound && v == 1e-5;
 }
 
 std::vector<CapturedMessage> callMessages(const std::vector<CapturedMessage>& messages) {
@@ -53,8 +59,10 @@ std::vector<CapturedMessage> callMessages(const std::vector<CapturedMessage>& me
     return kept;
 }
 
-Verdict classify(const std::vector<double>& outputs, const std::vector<CapturedMessage>& all,
-                 const ContractRules& rules) {
+namespace {
+
+Verdict classifyOutputs(const std::vector<double>& outputs, const std::vector<CapturedMessage>& all,
+                        const ContractRules& rules, bool block) {
     Verdict v;
     for (const CapturedMessage& m : callMessages(all)) {
         if (isError(m.text))
@@ -68,19 +76,21 @@ Verdict classify(const std::vector<double>& outputs, const std::vector<CapturedM
         v.messages += (v.messages.empty() ? "" : " | ") + text;
     }
     const int total = v.errors + v.warnings + v.others;
-    bool allSentinel = !outputs.empty(), anyMarker = false, anyNaN = false;
+    bool allRefusal = !outputs.empty(), anyMarker = false, anyNaN = false;
     for (double x : outputs) {
-        if (x != rules.sentinel) allSentinel = false;
-        if (isMarker(x, rules)) anyMarker = true;
+        if (!isRefusalMarker(x, rules)) allRefusal = false;
+        // In a block, -1 and -1e300 beside values mark outputs the medium
+        // does not provide.
+        if (isMarker(x, rules) && !(block && isRefusalMarker(x, rules))) anyMarker = true;
         if (!std::isfinite(x)) anyNaN = true;
     }
     if (total > 1)
         v.answer = Answer::TwoMessages;
     else if (v.errors == 1)
-        v.answer = allSentinel ? Answer::Refusal : Answer::ValueUnderError;
+        v.answer = allRefusal ? Answer::Refusal : Answer::ValueUnderError;
     else if (anyNaN)
         v.answer = Answer::NotANumber;
-    else if (allSentinel)
+    else if (allRefusal)
         v.answer = Answer::SentinelWithoutError;
     else if (anyMarker)
         v.answer = Answer::MarkerWithoutError;
@@ -92,8 +102,15 @@ Verdict classify(const std::vector<double>& outputs, const std::vector<CapturedM
     return v;
 }
 
+}  // namespace
+
 Verdict classify(double result, const std::vector<CapturedMessage>& messages, const ContractRules& rules) {
-    return classify(std::vector<double>{result}, messages, rules);
+    return classifyOutputs(std::vector<double>{result}, messages, rules, false);
+}
+
+Verdict classifyBlock(const std::vector<double>& outputs, const std::vector<CapturedMessage>& messages,
+                      const ContractRules& rules) {
+    return classifyOutputs(outputs, messages, rules, true);
 }
 
 }  // namespace zelmo_test

@@ -3,17 +3,22 @@
 //
 //   a value and no message                      Value
 //   a value and exactly one warning             ValueWithWarning
-//   the sentinel and exactly one error          Refusal
+//   a refusal marker and exactly one error      Refusal
 // and the violations:
 //   a value under an error                      ValueUnderError
-//   a marker (+-1e20, +-1e300, 1e-20, 1e-5 m/s
-//     of a speed of sound, -1) as a value
-//     without an error                          MarkerWithoutError
-//   the sentinel without an error (none, or a
-//     warning only)                             SentinelWithoutError
+//   a marker (+-1e20, 1e300, 1e-20, 1e-5 m/s
+//     of a speed of sound) as a value without
+//     an error                                  MarkerWithoutError
+//   a refusal marker without an error (none,
+//     or a warning only)                        SentinelWithoutError
 //   two messages or more                        TwoMessages
 //   a value that is not a finite number         NotANumber
 //
+// Refusal markers: the sentinel of the family (-1), -1e300 (nothing was
+// computed) and, for a time derivative, 1e300; a block refuses with one of
+// them in every output. A block may give -1 or -1e300 without a message in
+// the outputs its medium does not provide beside values in the others (the
+// property table of the README); it may not give all of them so.
 // Log lines ("Vedur-Log:") are not messages of the call. A call that both
 // warns and fails sends the error alone.
 #pragma once
@@ -46,14 +51,22 @@ struct ContractRules {
     double sentinel = -1;
     // A speed of sound: 1e-5 is a marker.
     bool speedOfSound = false;
-    // Values that are markers of "not provided" for this call and may stand
-    // with an error only (beside the defaults).
+    // A time derivative: 1e300 is the refusal marker of a rate that cannot
+    // be provided.
+    bool timeDerivative = false;
+    // Further values that are markers of "not provided" for this call and
+    // may stand with an error only.
     std::vector<double> markers;
 };
 
-// The function's rules from its exported name (sentinel, speed of sound).
+// The function's rules from its exported name (sentinel, speed of sound,
+// time derivative).
 ContractRules rulesFor(const std::string& exportedName);
 
+// A marker that refuses (with an error) or says "not provided" (in a block).
+bool isRefusalMarker(double value, const ContractRules& rules);
+// A marker that no value may be: the refusal markers, +-1e20, 1e300, 1e-20
+// and 1e-5 of a speed of sound.
 bool isMarker(double value, const ContractRules& rules);
 
 struct Verdict {
@@ -63,11 +76,11 @@ struct Verdict {
     bool violation() const { return isViolation(answer); }
 };
 
-// The class of a call's answer: its result (or, for a block, each of its
-// outputs: a refusal writes the sentinel to every one) and its messages.
+// The class of a call's answer: its result, or a block's outputs, and its
+// messages.
 Verdict classify(double result, const std::vector<CapturedMessage>& messages, const ContractRules& rules = {});
-Verdict classify(const std::vector<double>& outputs, const std::vector<CapturedMessage>& messages,
-                 const ContractRules& rules = {});
+Verdict classifyBlock(const std::vector<double>& outputs, const std::vector<CapturedMessage>& messages,
+                      const ContractRules& rules = {});
 
 // Messages that belong to a call (without log lines).
 std::vector<CapturedMessage> callMessages(const std::vector<CapturedMessage>& messages);
