@@ -3,12 +3,12 @@
 
    Units: T in K, p in Pa, specific values per kg, molar mass in g/mol. A row
    outside 0..274 or a temperature that is not positive gives a message and
-   -1e300. A correlation without data gives -1 (liquid and gas viscosity and
-   conductivity, liquid density), 0 (surface tension, enthalpy of
-   vaporization) or -1e300 (heat capacity, enthalpy, entropy); above the
-   critical temperature the vapour pressure is the critical pressure with
-   derivative 0, and above its upper temperature the liquid density is -1 with
-   derivatives 0. The der_ functions take the rates of their inputs last; with
+   -1e300. A correlation without data gives a message and -1 (liquid and gas
+   viscosity and conductivity, liquid density) or -1e300 (heat capacity,
+   enthalpy, entropy, a constant the row lacks), or 0 (surface tension,
+   enthalpy of vaporization); above the critical temperature the vapour
+   pressure is the critical pressure with derivative 0, and above its upper
+   temperature the liquid density is -1 with a message, its derivatives 0. The der_ functions take the rates of their inputs last; with
    rate 1 they are temperature derivatives. */
 #ifndef ZELMO_GAS_VDIWA_H
 #define ZELMO_GAS_VDIWA_H

@@ -39,10 +39,18 @@ size_t Gb_readDecimal(const std::string& text, double& value) {
 
 size_t Gb_readDecimal(const std::string& text, int& value) { return readNumber(text, value); }
 
-size_t Gb_readOptionInteger(const std::string& text, int low, int high, int& value) {
+bool Gb_readOptionNumber(const std::string& text, double& value) {
     double number = 0;
     const size_t length = Gb_readDecimal(text, number);
-    if (length == 0 || number != std::floor(number) || !(number >= low && number <= high)) return 0;
+    if (length == 0 || length != text.size()) return false;
+    value = number;
+    return true;
+}
+
+size_t Gb_readOptionInteger(const std::string& text, int low, int high, int& value) {
+    double number = 0;
+    if (!Gb_readOptionNumber(text, number) || number != std::floor(number) || !(number >= low && number <= high))
+        return 0;
     value = static_cast<int>(number);
-    return length;
+    return text.size();
 }

@@ -12,8 +12,12 @@
 size_t Gb_readDecimal(const std::string& text, double& value);
 // Same for a decimal integer in the range of int.
 size_t Gb_readDecimal(const std::string& text, int& value);
-// An integer option value: the decimal number at the start of text in any
-// of its forms (3, +3, 3.0, 3e0), which must be a whole number within
-// [low, high]. Returns the characters read (any text after them is the
-// caller's to report), 0 when no such number begins the text (value kept).
+// An option value is a number only as a whole: a decimal number in any of
+// its forms (3, +3, 3.0, 3e0, .5) and nothing after it ("0x5", "5X" and
+// "2 5" are no numbers). Returns true and the number, or false with value
+// kept.
+bool Gb_readOptionNumber(const std::string& text, double& value);
+// An integer option value: a whole option number (above) within [low,
+// high]. Returns the characters read (the whole text), 0 when the text is
+// no such number (value kept).
 size_t Gb_readOptionInteger(const std::string& text, int low, int high, int& value);

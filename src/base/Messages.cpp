@@ -623,6 +623,14 @@ int Gb_verboseLevelOfName(const char* name, std::string* valueText) {
     const size_t start = at + sizeof "VERBOSELEVEL=" - 1;
     const size_t end = text.find_first_of(",)", start);
     std::string value = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // The word given twice in the options of one component is no mask, as
+    // the option reader refuses every word given twice.
+    const size_t close = text.find(')', start);
+    const size_t again = text.find("VERBOSELEVEL=", start);
+    if (again != std::string::npos && (close == std::string::npos || again < close)) {
+        if (valueText) *valueText = value;
+        return -2;
+    }
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     int level = -2;
     if (Gb_readOptionInteger(value, 0, 15, level) == 0) level = -2;

@@ -91,9 +91,11 @@ int Gb_get_debug_level(int mask);
 bool Gb_error_wanted();
 
 // The debug mask that the option VERBOSELEVEL= of a medium name sets: its
-// value (0 to 15) at the first "VERBOSELEVEL=" of the name (any letter case,
-// up to the next "," or ")"); -1 without the word; -2 for a value that is
-// no mask, whose text then goes to *valueText when given.
+// value (0 to 15, the whole value a number) at the first "VERBOSELEVEL=" of
+// the name (any letter case, up to the next "," or ")"); -1 without the
+// word; -2 for a value that is no mask, or for the word given twice in the
+// options of one component, whose (first) text then goes to *valueText when
+// given.
 int Gb_verboseLevelOfName(const char* name, std::string* valueText = nullptr);
 
 void Gb_msn_initialize();

@@ -36,6 +36,8 @@ int PGI_dataSetAvailable(const char* library);
 // caller; null outside 0 .. NASA_numMediums() - 1).
 extern "C" int NASA_numMediums(void);
 extern "C" const char* NASA_mediumName(int index);
+// The name under which a NASA row is a gas (null for a condensed phase).
+const char* NASA_gasName(int id);
 
 // Rows of the XTR gas table and the (upper-case) medium name of one row.
 extern const int XTR_NumberOfMediums;

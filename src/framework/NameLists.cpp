@@ -97,7 +97,7 @@ void addGasNames(std::vector<std::string>& list) {
         for (int i = 0; i < numberOfVDIWAMediumNames; ++i)
             if (A_isobaricSpecificHeatCapacity_gas[i] != 0) add(list, kVDIWA, capitalVDIWAMediumNames[i]);
     if (gasDataSet(kNASA))
-        for (int i = 0, nasa = NASA_numMediums(); i < nasa; ++i) add(list, kNASA, NASA_mediumName(i));
+        for (int i = 0, nasa = NASA_numMediums(); i < nasa; ++i) add(list, kNASA, NASA_gasName(i));
 }
 
 void addCondensingGasNames(std::vector<std::string>& list) {

@@ -304,9 +304,9 @@ std::string numberRequirement(const WordEntry& e) {
 
 // The verdict on one item.
 struct Verdict {
-    enum Kind { Taken, Unknown, Refused, NumberWithText } kind = Unknown;
-    std::string item;      // the item as the medium gets it (Taken, NumberWithText)
-    std::string accepted;  // what the word takes (Refused, NumberWithText)
+    enum Kind { Taken, Unknown, Refused } kind = Unknown;
+    std::string item;      // the item as the medium gets it (Taken)
+    std::string accepted;  // what the word takes (Refused)
 };
 
 // How the entries of one word take a value (given: whether the item has
@@ -343,27 +343,24 @@ Verdict judge(const std::vector<WordEntry>& entries, const std::string& key, boo
         }
         case WordEntry::Number:
         case WordEntry::Integer: {
+            // The whole value is the number ("0X5", "5X" are none).
             double number = 0;
-            size_t length = 0;
-            if (given && !value.empty()) {
+            bool read = false;
+            if (given) {
                 if (e.kind == WordEntry::Integer) {
-                    // (A number that is no whole number within the range is refused whole.)
                     int n = 0;
-                    length = Gb_readOptionInteger(value, static_cast<int>(std::max(e.low, -2e9)),
-                                                  static_cast<int>(std::min(e.high, 2e9)), n);
+                    read = Gb_readOptionInteger(value, static_cast<int>(std::max(e.low, -2e9)),
+                                                static_cast<int>(std::min(e.high, 2e9)), n) > 0;
                     number = n;
                 } else {
-                    length = Gb_readDecimal(value, number);
+                    read = Gb_readOptionNumber(value, number);
                 }
             }
-            if (length == 0 || (e.ranged && !(number >= e.low && number <= e.high))) {
+            if (!read || (e.ranged && !(number >= e.low && number <= e.high))) {
                 v = {Verdict::Refused, "", numberRequirement(e)};
                 continue;
             }
-            // A number followed by other text: the number is taken.
-            const std::string taken = key + "=" + value.substr(0, length);
-            if (length < value.size()) return {Verdict::NumberWithText, taken, numberRequirement(e)};
-            return {Verdict::Taken, taken, ""};
+            return {Verdict::Taken, key + "=" + value, ""};
         }
         }
     }
@@ -391,10 +388,33 @@ std::string vetOptions(const CallbackFunctions* callbacks, const char* functionN
     std::string vetted;
     auto keep = [&](const std::string& item) { vetted += (vetted.empty() ? "" : ",") + item; };
     const char* instance = callbacks ? callbacks->instanceName : nullptr;
-    for (const std::string& item : optionItems(text)) {
+    const std::vector<std::string> items = optionItems(text);
+    // A word given more than once: which value was meant is not known, so
+    // none is taken (one message, at its first item).
+    auto keyOf = [](const std::string& item) { return item.substr(0, item.find('=')); };
+    std::map<std::string, std::vector<std::string>> givenItems;
+    for (const std::string& item : items)
+        if (!item.empty()) givenItems[keyOf(item)].push_back(item);
+    for (const std::string& item : items) {
         if (item.empty()) continue;
         const size_t equals = item.find('=');
         const std::string key = item.substr(0, equals);
+        const std::vector<std::string>& same = givenItems[key];
+        if (same.size() > 1 && !key.empty()) {
+            if (&item != &*std::find(items.begin(), items.end(), same.front())) continue;
+            ++count;
+            std::string list;
+            for (const std::string& each : same) list += (list.empty() ? "\"" : ", \"") + each + "\"";
+            // What is said about VERBOSELEVEL= is not hidden by a level it
+            // might have set.
+            std::optional<Vedur::ProcessMaskScope> processMask;
+            if (key == "VERBOSELEVEL") processMask.emplace();
+            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
+                                  "The option word %s of %s is given %zu times (%s); it is ignored and the default "
+                                  "is used.\n",
+                                  key.c_str(), mediumName.c_str(), same.size(), list.c_str());
+            continue;
+        }
         const bool given = equals != std::string::npos;
         const std::string value = given ? item.substr(equals + 1) : std::string();
         std::vector<WordEntry> entries;
@@ -411,16 +431,7 @@ std::string vetOptions(const CallbackFunctions* callbacks, const char* functionN
             continue;
         }
         ++count;
-        if (verdict.kind == Verdict::NumberWithText) {
-            keep(verdict.item);
-            // What is said about VERBOSELEVEL= is not hidden by the level it
-            // sets ("0x5" is 0).
-            std::optional<Vedur::ProcessMaskScope> processMask;
-            if (key == "VERBOSELEVEL") processMask.emplace();
-            terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,
-                                  "The option \"%s\" of %s takes %s; the text after the number is ignored.\n",
-                                  item.c_str(), mediumName.c_str(), verdict.accepted.c_str());
-        } else if (verdict.kind == Verdict::Unknown) {
+        if (verdict.kind == Verdict::Unknown) {
             if (keepUnknown) keep(item);
             if (mixture && knownAlone(key))
                 terrInstanceClassID_c(callbacks, 1, instance, functionName, -2,

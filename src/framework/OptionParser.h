@@ -72,7 +72,9 @@ const OptionVocabulary& generalVleOptions();
 // the word's kind or lies outside its range, is reported once (level 1,
 // naming the item, the medium and what the word takes) and left out (an
 // unknown word is kept when keepUnknown is set, for a grammar that refuses it
-// itself); a number followed by other text is reported and its number kept.
+// itself). A number value is the whole value ("0X5" and "5X" are no
+// numbers). A word given more than once is left out with every value it was
+// given (one report: which value was meant is not known).
 // Returns the option text the medium is built with: the items taken, a value
 // in double quotes unquoted where the word takes a number or one of several
 // values (upper case), or a text without blank or comma. *reported (when

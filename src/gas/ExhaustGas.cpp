@@ -48,22 +48,32 @@ bool parseOptions(const char* text, Options& o, const CallbackFunctions* callbac
         for (const Key& k : keys) list.push_back(std::string(k.word) + "=#");
         return list;
     }();
-    // A number word whose value is no number leaves no composition: the
-    // medium is refused (one message, before the others are checked).
+    // A number word whose value is no number (the whole value: "0X2" is
+    // none), or given twice, leaves no composition: the medium is refused
+    // (one message, before the others are checked).
     std::string raw = text ? text : "";
     removeWhiteSpace(raw);
-    for (const std::string& item : split(raw, ',')) {
+    const std::vector<std::string> items = split(raw, ',');
+    for (const std::string& item : items) {
         const size_t equals = item.find('=');
         if (equals == std::string::npos) continue;
         std::string value = item.substr(equals + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         double number = 0;
-        for (const Key& k : keys)
-            if (item.compare(0, equals, k.word) == 0 && std::strlen(k.word) == equals &&
-                Gb_readDecimal(value, number) == 0) {
+        for (const Key& k : keys) {
+            if (item.compare(0, equals, k.word) != 0 || std::strlen(k.word) != equals) continue;
+            int given = 0;
+            for (const std::string& other : items) given += other.compare(0, equals + 1, item, 0, equals + 1) == 0;
+            if (given > 1) {
+                terrClass_c(kName, "The option %s= is given %d times; which value is meant is not known.\n", k.word,
+                            given);
+                return false;
+            }
+            if (!Gb_readOptionNumber(value, number)) {
                 terrClass_c(kName, "The value of %s= is not a number: \"%s\".\n", k.word, value.c_str());
                 return false;
             }
+        }
     }
     const std::string vetted = vetOptions(callbacks, kName, "VOVODEZO.EXHAUSTGAS", raw, {&words});
     for (const std::string& item : split(vetted, ',')) {

@@ -113,13 +113,20 @@ struct GasCache {
     int32_t stateKind;            // GAS_STATE_*: what made the state of level 2 or 3
     uint32_t stateStamp;          // counts the changes of the cached state (Gas_setCacheLevel)
     GasAnsweredCall lastAnswered;  // see gasAnsweredBefore
-    bool transportRefused = false;  // a transport property was refused with its message (gasTransportResult)
+    // Set when a state of the current call was refused (with its message):
+    // the call's result is the sentinel, and nothing it computed is cached.
+    // Cleared by the exported functions at the start of each call.
+    bool stateRefused;
+    // The transport properties of the state lie beyond the temperatures to
+    // which the components' transport data are extrapolated (they are -1).
+    bool transportBeyond;
 };
 
 // Every change of the object's cache level, and so of its cached state, goes
-// through here: an unchanged stamp tells that nothing was computed since.
+// through here: an unchanged stamp tells that nothing was computed since. A
+// refused state is never kept.
 inline void Gas_setCacheLevel(GasCache* object, int32_t level) {
-    object->cacheLevel = level;
+    object->cacheLevel = object->stateRefused ? -1 : level;
     ++object->stateStamp;
 }
 

@@ -42,18 +42,18 @@
 // sets the state (NOSLOT: none); result is the value read, an expression of
 // the object o, the model m and the index n; family is BOTH, NAME (name-based
 // only) or OBJECT (object only).
-#define VEDUR_GAS_OTHER_MEMBERS(X)                                                          \
-    X(saturationPartialPressure, T, PURE_T, o->p_s, BOTH)                                   \
-    X(specificEnthalpyOfVaporisation, T, PURE_T, o->dh_vap, BOTH)                           \
-    X(specificEnthalpyOfDesublimation, T, PURE_T, o->dh_subl, BOTH)                         \
-    X(specificEnthalpyOfPureGas, Tn, PURE_T, o->h_i[n], BOTH)                               \
-    X(specificIsobaricHeatCapacityOfPureGas, Tn, PURE_T, o->cp_i[n], BOTH)                  \
-    X(saturationPartialPressure, pT, PURE_pT, o->p_s, NAME)                                 \
-    X(averageMolarMass, xi, MIXTURE, o->M, BOTH)                                            \
-    X(humidityRatio, xi, MIXTURE, o->humRatio, BOTH)                                        \
-    X(molarMass, n, NOSLOT, m->M_i[n], BOTH)                                                \
-    X(specificEnthalpyOfFormation, n, NOSLOT, m->pureGases[n]->h_formation, BOTH)           \
-    X(freezingPoint, NONE, NOSLOT, m->T_freeze, BOTH)                                       \
+#define VEDUR_GAS_OTHER_MEMBERS(X)                                                                                   \
+    X(saturationPartialPressure, T, PURE_T, saturationPressureResult(fn, o, m), BOTH)         \
+    X(specificEnthalpyOfVaporisation, T, PURE_T, condensingResult(fn, o, m, o->dh_vap, "enthalpy of vaporisation"), BOTH) \
+    X(specificEnthalpyOfDesublimation, T, PURE_T, condensingResult(fn, o, m, o->dh_subl, "enthalpy of desublimation"), BOTH) \
+    X(specificEnthalpyOfPureGas, Tn, PURE_T, o->h_i[n], BOTH)                                                        \
+    X(specificIsobaricHeatCapacityOfPureGas, Tn, PURE_T, o->cp_i[n], BOTH)                                           \
+    X(saturationPartialPressure, pT, PURE_pT, saturationPressureResult(fn, o, m), NAME)       \
+    X(averageMolarMass, xi, MIXTURE, o->M, BOTH)                                                                     \
+    X(humidityRatio, xi, MIXTURE, o->humRatio, BOTH)                                                                 \
+    X(molarMass, n, NOSLOT, m->M_i[n], BOTH)                                                                         \
+    X(specificEnthalpyOfFormation, n, NOSLOT, formationEnthalpyResult(fn, o, m, n), BOTH)                                    \
+    X(freezingPoint, NONE, NOSLOT, condensingResult(fn, o, m, m->T_freeze, "freezing point"), BOTH)                  \
     X(fractionSolidWRTnonGaseousMass, phxi, STATE_phxi, o->fractionSolid, OBJECT)
 
 // Single-result block functions on objects: X(name, SUF, result, kind) with

@@ -118,9 +118,9 @@ bool Gas_humidInputPossible(const GasModel* m, double p, double T, HumidInput ki
     if (kind == HumidInput::HumidityRatio) return !(value >= std::numeric_limits<double>::infinity());
     const PureGasCalculation* g = m->pureGases[c];
     if (!g->condensationProperties_T) return true;
-    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+    const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
     double p_s = 0, dp_s = 0, dh_vap = 0, dh_subl = 0, ddh_vap = 0, ddh_subl = 0;
-    g->condensationProperties_T(&p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl, T_c, g);
+    PGI_saturationAt(g, T_c, &p_s, &dp_s, &dh_vap, &dh_subl, &ddh_vap, &ddh_subl);
     const double p_vapour = value * p_s / 100;
     if (vapourPressure) *vapourPressure = p_vapour;
     return p_vapour < p;
@@ -269,6 +269,7 @@ void stateOfRelativeHumidity(const double* xi_dg, GasCache* o, GasModel* m, doub
 }
 
 void finish(GasCache* o, GasModel* m, int32_t kind) {
+    Gas_refuseStateWithoutDensity(o);
     if (o->computeTransport && m->computeTransportProperties) m->computeTransportProperties(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;
@@ -338,17 +339,20 @@ constexpr const char* kNoCondensing = "This function can only be called if there
     terrInstanceClassID_c(&(o)->callbacks, 1, (o)->callbacks.instanceName, function, (o)->mediumPointerID, __VA_ARGS__)
 
 // Upper end of the dew-point search: the condensing gas's critical
-// temperature when it has one, the model's T_max otherwise.
+// temperature when it has one, the highest temperature of the model's states
+// otherwise (the searches reach into the extrapolation of the data beyond
+// the range, as every state does).
 double dewSearchEnd(const GasModel* m) {
     const double T_crit = m->pureGases[m->condensingIndex]->T_crit;
-    return T_crit > m->T_min && std::isfinite(T_crit) ? std::min(T_crit, m->T_max) : m->T_max;
+    return T_crit > m->T_lowest && std::isfinite(T_crit) ? std::min(T_crit, m->T_highest) : m->T_highest;
 }
 
-// Start of a temperature search on [T_min, upper]: 300 K, or the middle when
-// 300 K lies outside. Never the stored state, so that a result does not
-// depend on what the object held before.
+// Start of a temperature search on [T_lowest, upper]: 300 K, or within the
+// range when 300 K lies outside. Never the stored state, so that a result
+// does not depend on what the object held before.
 double startTemperature(const GasModel* m, double upper) {
-    return 300 >= m->T_min && 300 <= upper ? 300 : (m->T_min + upper) / 2;
+    if (300 >= m->T_min && 300 <= std::min(upper, m->T_max)) return 300;
+    return std::max(m->T_lowest, std::min(upper, (m->T_min + std::min(upper, m->T_max)) / 2));
 }
 
 using Residual = void (*)(double T, void* data, double* f, double* dfdT);
@@ -474,10 +478,10 @@ double wetBulb(const double* xi, GasCache* o, GasModel* m, double p, double a, S
     // temperature. (Above it, beyond saturation, the residual is no
     // energy balance and may even meet the target where the phase-change
     // enthalpy of a simple model vanishes.)
-    const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target, m->T_min,
-                                    T_state, T) ||
-                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_min, T_state,
-                           &T);
+    const bool ok = Vedur::GetRoot2(overIce ? m->newton_wetBulbSolid : m->newton_wetBulbLiq, o, &T, target,
+                                    m->T_lowest, T_state, T) ||
+                    bisect(overIce ? Gas_wetBulbSolidResiduum : Gas_wetBulbLiqResiduum, o, target, m->T_lowest,
+                           T_state, &T);
     Gas_computePureComponentProperties_T(o, m, T_state);
     if (!ok) {
         LEVEL_ONE(o, function, "Failed to compute the wet-bulb temperature at p=%gPa, T=%gK, humRatio=%g; returning %g\n",
@@ -599,9 +603,13 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
     o->xi_dg = xi_dg;
     const double start = startTemperature(m, m->T_max);
     double T = start;
-    if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_min, m->T_max, start))
-        LEVEL_ONE(o, "Gas_computeState_pYphixidg", "Failed to compute the temperature at p=%gPa, Y=%g, and phi=%g%%, T was set to %gK\n",
-                 p, Y, phi, T);
+    if (!Vedur::GetRoot2(m->newton_Y, o, &T, Y, m->T_lowest, m->T_highest, start)) {
+        Gas_refuseState(o, "Gas_computeState_pYphixidg",
+                        "No temperature from %g to %g K (the gas model's range %g to %g K and its extrapolation) "
+                        "gives Y = %.17g at p = %.17g Pa and phi = %.17g %%. No result is computed.\n",
+                        m->T_lowest, m->T_highest, m->T_min, m->T_max, Y, p, phi);
+        T = std::min(m->T_highest, std::max(m->T_lowest, T));
+    }
     stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
 }
@@ -609,26 +617,24 @@ void Gas_computeState_pYphixidg(const double* xi_dg, GasCache* o, GasModel* m, d
 namespace {
 
 // When the temperature at which the object's humidity ratio has relative
-// humidity exp(target) lies beyond [T_min, end] (the relative humidity falls
-// with T): the end it lies beyond in *T, a warning once per object and end
-// (not for the library's own calls), and true.
+// humidity exp(target) lies beyond [T_lowest, end] (the relative humidity
+// falls with T): the state is refused with its message (the end in *T, for
+// the computation that follows, never returned), and true.
 bool beyondSearch(GasCache* o, GasModel* m, double target, double end, double* T) {
     double f = 0, slope = 0;
-    Gas_phihumRatioxidgResiduum(m->T_min, o, &f, &slope);
+    Gas_phihumRatioxidgResiduum(m->T_lowest, o, &f, &slope);
     bool above = false;
     if (!(f < target)) {
         Gas_phihumRatioxidgResiduum(end, o, &f, &slope);
         if (!(f > target)) return false;
         above = true;
     }
-    *T = above ? end : m->T_min;
-    if (Vedur::internalCallDepth <= 1 && Vedur::firstTimeBeyond(o->temperatureRangeWarned, above)) {
-        twarnInstance_c(&o->callbacks, "Gas_computeState_phumRatiophixidg", o->mediumPointerID,
-                        "The temperature at which the humidity ratio %g has the relative humidity %g %% at p = %g Pa "
-                        "is %s the range %g to %g of the gas model (at %g K the relative humidity is %g %%); the "
-                        "range end is taken. No further warning for this end of the range.\n",
-                        o->humRatio, o->phi, o->p, above ? "above" : "below", m->T_min, m->T_max, *T, std::exp(f));
-    }
+    *T = above ? end : m->T_lowest;
+    Gas_refuseState(o, "Gas_computeState_phumRatiophixidg",
+                    "The temperature at which the humidity ratio %g has the relative humidity %g %% at p = %g Pa "
+                    "lies %s the temperatures of the gas model's states (%g to %g K; at %g K the relative humidity "
+                    "is %g %%). No result is computed.\n",
+                    o->humRatio, o->phi, o->p, above ? "above" : "below", m->T_lowest, end, *T, std::exp(f));
     return true;
 }
 
@@ -648,24 +654,31 @@ void Gas_computeState_phumRatiophixidg(const double* xi_dg, GasCache* o, GasMode
     const double end = dewSearchEnd(m);
     double T = startTemperature(m, end);
     const bool solvable = x > 0 && phi > 0 && std::isfinite(x) && std::isfinite(phi);
-    if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_min, end, T) &&
-                      !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_min, end, &T))) {
+    if (!solvable || (!Vedur::GetRoot2(m->newton_phiHumRatio, o, &T, std::log(phi), m->T_lowest, end, T) &&
+                      !bisect(Gas_phihumRatioxidgResiduum, o, std::log(phi), m->T_lowest, end, &T))) {
         if (solvable && beyondSearch(o, m, std::log(phi), end, &T)) {
-            // A possible state beyond the range (a vapour partial pressure
-            // below the lowest saturation pressure of the data): the range
-            // end, as every gas temperature beyond it, with the warning.
+            // Refused: a vapour partial pressure below the lowest saturation
+            // pressure of the data and of their extrapolation.
         } else if (x < 1e-20 || phi < 1e-20) {
             T = x > 1e-20 ? m->T_max : m->T_min;
-            LEVEL_ONE(o, fn,
-                      "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%. The dew temperature "
-                      "cannot be calculated if humRatio or phi is zero. T was set to %gK\n",
-                      p, x, phi, T);
+            Gas_refuseState(o, fn,
+                            "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%. The dew "
+                            "temperature cannot be calculated if humRatio or phi is zero. No result is computed.\n",
+                            p, x, phi);
         } else {
             T = 300;
-            LEVEL_ONE(o, fn, "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%, T was set to %gK\n",
-                      p, x, phi, T);
+            Gas_refuseState(o, fn,
+                            "Failed to compute the temperature at p=%gPa, humRatio=%g, and phi=%g%%. No result is "
+                            "computed.\n",
+                            p, x, phi);
         }
     }
+    // A temperature found beyond the range lies in the extrapolation of the
+    // data: said as every state there.
+    if (!o->stateRefused)
+        Vedur::warnBeyondRange(o->temperatureRangeWarned, Vedur::MessageRoute{&o->callbacks, o->mediumPointerID}, fn,
+                               "T", T, m->T_min, m->T_max, "the gas model",
+                               "the component data are extrapolated", 1);
     stateOfRelativeHumidity(xi_dg, o, m, p, T, phi);
     o->xi_dg = nullptr;
     finish(o, m, GAS_STATE_P_HUMRATIO_PHI);

@@ -45,7 +45,7 @@ bool refuseGasComponentCount(const char* functionName, const char* mediumName, c
 void warnGasBeyondRange(const char* functionName, GasCache* object, double T, int callerDepth) {
     const GasModel* m = object->model;
     warnBeyondRange(object->temperatureRangeWarned, routeOf(object), functionName, "T", T, m->T_min, m->T_max,
-                    "the gas model", "the component properties are taken at the range end", callerDepth);
+                    "the gas model", "the component data are extrapolated", callerDepth);
 }
 
 bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int count) {
@@ -103,6 +103,31 @@ bool humidVapourPossible(const char* functionName, const MessageRoute& route, co
                        "pressure p = %.17g Pa, and have no humidity ratio. No result is computed.\n",
                        xiVapor, p);
     return false;
+}
+
+bool refuseWithoutCondensing(const char* functionName, const MessageRoute& route, const char* quantity) {
+    reportHumidRefusal(functionName, route,
+                       "The gas has no condensing component (its condensingIndex is below 1), so it has no %s. No "
+                       "result is computed.\n",
+                       quantity);
+    return false;
+}
+
+double refuseSaturationAboveCritical(const char* functionName, const GasCache* o, const GasModel* model) {
+    const PureGasCalculation* c = model->pureGases[model->condensingIndex];
+    reportHumidRefusal(functionName, routeOf(o),
+                       "T = %.17g K lies above the critical temperature %.17g K of the condensing component %s: it "
+                       "has no saturation pressure there. No result is computed.\n",
+                       o->T, c->T_crit, c->name ? c->name : "");
+    return kGasNoResult;
+}
+
+double refuseFormationEnthalpy(const char* functionName, const GasCache* o, const GasModel* model, int n) {
+    const PureGasCalculation* g = model->pureGases[n];
+    reportHumidRefusal(functionName, routeOf(o),
+                       "The data set of component %d (%s) gives no enthalpy of formation. No result is computed.\n",
+                       n + 1, g->name ? g->name : "");
+    return PGI_UNSET;
 }
 
 GasModel* nameBasedGasModel(const char* mediumName, const double* xi, int nc, int condensingIndex,

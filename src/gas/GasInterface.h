@@ -12,6 +12,7 @@
 #include "framework/LibraryLock.h"
 #include "framework/InputCompare.h"
 #include "gas/GasModel.h"
+#include "gas/GasTransport.h"
 
 namespace Vedur {
 
@@ -53,7 +54,7 @@ bool gasIndexUsable(const char* functionName, const GasCache* object, int n, int
 inline MessageRoute routeOf(const GasCache* object) { return {&object->callbacks, object->mediumPointerID}; }
 
 // A checked call's temperature input beyond the model's range (where the gas
-// is clamped to the range end): a warning once per object (the default object
+// extrapolates its data): a warning once per object (the default object
 // of a name-based call: per model) and range end. The temperature is picked
 // from the call's inputs by name in line (the names are constants there) and
 // handed on as a value, so that the input list is never kept in memory.
@@ -130,6 +131,50 @@ bool humidStatePossible(const char* functionName, const MessageRoute& route, con
 bool humidVapourPossible(const char* functionName, const MessageRoute& route, const GasModel* model, double p,
                          double T, double xiVapor);
 
+// A question about the condensing component (its saturation, dew and wet
+// bulb, freezing point, the humid inputs) asked of a gas without one: true
+// when the model has one; otherwise one message through the route and false.
+VEDUR_CHECK_COLD bool refuseWithoutCondensing(const char* functionName, const MessageRoute& route,
+                                              const char* quantity);
+inline bool gasHasCondensing(const char* functionName, const MessageRoute& route, const GasModel* model,
+                             const char* quantity) {
+    return model->condensingIndex >= 0 || refuseWithoutCondensing(functionName, route, quantity);
+}
+// The same for a result already read from the object: the value, or the
+// sentinel after the message.
+inline double condensingResult(const char* functionName, const GasCache* o, const GasModel* model, double value,
+                               const char* quantity, double sentinel = kGasNoResult) {
+    return gasHasCondensing(functionName, routeOf(o), model, quantity) ? value : sentinel;
+}
+
+// The saturation pressure of the condensing component at the object's
+// temperature: refused without a condensing component, and above its
+// critical temperature, where it has none (with a message saying so).
+VEDUR_CHECK_COLD double refuseSaturationAboveCritical(const char* functionName, const GasCache* o,
+                                                      const GasModel* model);
+inline double saturationPressureResult(const char* functionName, const GasCache* o, const GasModel* model) {
+    if (!gasHasCondensing(functionName, routeOf(o), model, "saturation pressure")) return kGasNoResult;
+    return std::isfinite(o->p_s) ? o->p_s : refuseSaturationAboveCritical(functionName, o, model);
+}
+
+// The enthalpy of formation of component n: -1e300 with a message where its
+// data set gives none.
+VEDUR_CHECK_COLD double refuseFormationEnthalpy(const char* functionName, const GasCache* o, const GasModel* model,
+                                                int n);
+inline double formationEnthalpyResult(const char* functionName, const GasCache* o, const GasModel* model, int n) {
+    const double h = model->pureGases[n]->h_formation;
+    return h != PGI_UNSET ? h : refuseFormationEnthalpy(functionName, o, model, n);
+}
+
+// Runs op(o, model) for a call: the sentinel when a state of the call was
+// refused (it said why), else op's result.
+template <class Op>
+inline double runRefusable(GasCache* o, GasModel* model, Op& op, double sentinel) {
+    o->stateRefused = false;
+    const double result = op(o, model);
+    return __builtin_expect(o->stateRefused, false) ? sentinel : result;
+}
+
 // Runs op(object, model) on the default object of the medium's model under
 // lock_gas; -1 for refused inputs, without a model or default object, for a
 // component count that does not fit, or for a result that is not a finite
@@ -153,9 +198,10 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         if (checked && nc == 1 && xi && !compositionPossible(globalRoute(), functionName, {xi, model->nc - 1}))
             return kGasNoResult;
         std::lock_guard<LibraryMutex> guard(lock_gas);
-        if (!checked) return op(model->defaultCache, model);
+        GasCache* const o = model->defaultCache;
+        if (!checked) return runRefusable(o, model, op, kGasNoResult);
         const unsigned messagesBefore = messagesSent;
-        const double result = asOutermostInternalCall([&] { return op(model->defaultCache, model); });
+        const double result = asOutermostInternalCall([&] { return runRefusable(o, model, op, kGasNoResult); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
         if (result == kGasNoResult && messagesSent != messagesBefore && callReportsFailure()) return kGasNoResult;
@@ -181,10 +227,10 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return sentinel;
         CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
-        if (insideInternalCall()) return op(o, o->model);
+        if (insideInternalCall()) return runRefusable(o, o->model, op, sentinel);
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) return sentinel;
         const unsigned messagesBefore = messagesSent;
-        const double result = asOutermostInternalCall([&] { return op(o, o->model); });
+        const double result = asOutermostInternalCall([&] { return runRefusable(o, o->model, op, sentinel); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
         if (result == sentinel && messagesSent != messagesBefore && callReportsFailure()) return sentinel;
@@ -274,17 +320,35 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
         CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
-        if (insideInternalCall()) return body(o, o->model);
+        auto refused = [&] {
+            if (!o->stateRefused) return false;
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            return true;
+        };
+        if (insideInternalCall()) {
+            o->stateRefused = false;
+            body(o, o->model);
+            refused();
+            return;
+        }
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
             for (double* out : outputs) putGasOutput(out, sentinel);
             return;
         }
+        o->stateRefused = false;
         asOutermostInternalCall([&] { body(o, o->model); });
-        noteGasRange(functionName, o, o->model, inputs);
+        if (refused()) return;
+        // An output that is not a finite number refuses the block: one
+        // message and the sentinel in every output.
         bool finite = true;
         for (double* out : outputs)
-            if (out && !std::isfinite(*out)) finite = false, *out = sentinel;
-        if (!finite) resultPossible(routeOf(o), functionName, std::nan(""));
+            if (out && !std::isfinite(*out)) finite = false;
+        if (!finite) {
+            resultPossible(routeOf(o), functionName, std::nan(""));
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            return;
+        }
+        noteGasRange(functionName, o, o->model, inputs);
     });
 }
 
@@ -296,3 +360,15 @@ void switchOnGasTransport(GasCache* object);
 void switchOnGasDerivatives(GasCache* object);
 
 }  // namespace Vedur
+
+// The saturation members of a state: refused without a condensing
+// component; a humidity ratio that saturation does not bound (p not above
+// the saturation pressure) is 1e20, as the (p, T, xi_dg) forms give it.
+template <>
+inline double gasStateField<&GasCache::xi_s>(const char* fn, GasCache* o, const GasModel* m) {
+    return Vedur::condensingResult(fn, o, m, o->xi_s, "saturation mass fraction");
+}
+template <>
+inline double gasStateField<&GasCache::humRatio_s>(const char* fn, GasCache* o, const GasModel* m) {
+    return Vedur::condensingResult(fn, o, m, o->humRatio_s < 1e20 ? o->humRatio_s : 1e20, "saturation humidity ratio");
+}

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -77,10 +78,12 @@ int evaluateGasMixtureName(const char* const* media, const char* const* librarie
     const std::string firstLibrary = libraries[0] ? libraries[0] : "";
     if (count == 1 && (first == "MOISTAIR" || first == "SIMPLEMOISTAIR")) {
         if (condensingIndex0 != 0) return fail("The condensing index of MoistAir must be set to '1'.\n");
+        // The moist-air model sets the options of its components; its own
+        // words are read as every medium's (the debug mask its messages take).
+        static const OptionVocabulary moistAirWords = {"VERBOSELEVEL=%0..15"};
         if (options && options[0] && options[0][0])
-            terrClass_c(kEvaluate, "The options \"%s\" of %s.%s are not known; they are ignored (the moist-air model "
-                        "sets the options of its components).\n",
-                        options[0], firstLibrary.c_str(), first.c_str());
+            vetOptions(callbacks, Vedur::reportingFunction(kEvaluate), firstLibrary + "." + first, options[0],
+                       {&moistAirWords});
         if (first == "MOISTAIR") {
             expansion = expandMoistAir(firstLibrary);
         } else if (firstLibrary == "VEDUR") {
@@ -266,7 +269,7 @@ struct Saturation {
 };
 Saturation saturationAt(const PureGasCalculation* g, double T) {
     Saturation s;
-    g->condensationProperties_T(&s.p_s, &s.dp_sdT, &s.dh_vap, &s.dh_subl, &s.ddh_vap, &s.ddh_subl, T, g);
+    PGI_saturationAt(g, T, &s.p_s, &s.dp_sdT, &s.dh_vap, &s.dh_subl, &s.ddh_vap, &s.ddh_subl);
     return s;
 }
 
@@ -329,7 +332,7 @@ void fillEnthalpyNodes(GasModel* m) {
 
 bool saturationIsFinite(const PureGasCalculation* g, double T) {
     const Saturation s = saturationAt(g, T);
-    return std::isfinite(s.p_s) && std::isfinite(s.dp_sdT);
+    return !std::isnan(s.p_s) && std::isfinite(s.dp_sdT);  // (+infinity above the critical point)
 }
 
 // The lowest temperature from T_min on at which the condensing gas's
@@ -346,6 +349,137 @@ double lowestFiniteSaturation(const PureGasCalculation* g, double T_min, double 
         (saturationIsFinite(g, middle) ? good : bad) = middle;
     }
     return good;
+}
+
+// Extrapolation beyond the range -------------------------------------------------
+
+// How far beyond each end of the range the components' data are extrapolated
+// at most: a factor on the end temperature.
+constexpr double kExtrapolationFactor = 10;
+
+// Whether the components at T are a stable state of the model: every
+// gaseous component's heat capacity above its gas constant (cv > 0, h rising
+// with T), a carried solid's positive, a condensing component's saturation
+// pressure and slope numbers. Else false and what failed in *why.
+bool physicalAt(const GasModel* m, double T, std::string* why) {
+    char text[200];
+    for (int i = 0; i < m->nc; ++i) {
+        const PureGasCalculation* g = m->pureGases[i];
+        const char* name = g->name ? g->name : "a component";
+        double h = 0, cp = 0;
+        g->temperatureDependentProperties_T(&h, &cp, g, T);
+        const double lowest = g->condensationKind == PGI_CONDENSED_SOLID ? 0 : PGI_GAS_CONSTANT / g->molarMass;
+        const double s = g->specificEntropy ? g->specificEntropy(g, 1e5, T) : 0;
+        if (!(std::isfinite(h) && std::isfinite(cp) && std::isfinite(s) && cp > lowest)) {
+            std::snprintf(text, sizeof text, "the heat capacity of %s, extrapolated, %s", name,
+                          std::isfinite(h) && std::isfinite(cp) && std::isfinite(s) ? "falls to its gas constant"
+                                                                                    : "or its enthalpy or entropy is no number");
+            *why = text;
+            return false;
+        }
+        if (g->condensationKind == PGI_CONDENSED_SOLID && !(g->densitySolid(g, T) > 0)) {
+            std::snprintf(text, sizeof text, "the density of %s, extrapolated, is no positive number", name);
+            *why = text;
+            return false;
+        }
+    }
+    const int c = m->condensingIndex;
+    if (c >= 0) {
+        const PureGasCalculation* g = m->pureGases[c];
+        const Saturation s = saturationAt(g, T);
+        // (Above its critical temperature nothing condenses: the condensate's
+        // data are not asked for.)
+        const bool condenses = !(g->T_crit > 0 && T > g->T_crit);
+        const double rho_l = g->densityLiquid && condenses ? g->densityLiquid(g, T) : 1;
+        if (condenses && !(s.p_s >= 0 && std::isfinite(s.dp_sdT) && std::isfinite(s.dh_vap) &&
+              std::isfinite(s.dh_subl) && std::isfinite(rho_l) && rho_l > 0)) {
+            std::snprintf(text, sizeof text,
+                          "the saturation data of %s (pressure, phase change enthalpy or condensate density), "
+                          "extrapolated, are no numbers",
+                          g->name ? g->name : "the condensing component");
+            *why = text;
+            return false;
+        }
+        // The condensate's heat capacity, its vapour's less the slope of the
+        // phase change enthalpy (of sublimation below the freezing point),
+        // stays positive: else a humid state's enthalpy would fall with T.
+        double h_c = 0, cp_c = 0;
+        g->temperatureDependentProperties_T(&h_c, &cp_c, g, T);
+        const double cpCondensate = cp_c - (T < m->T_freeze ? s.ddh_subl : s.ddh_vap);
+        if (condenses && !(cpCondensate > 0)) {
+            std::snprintf(text, sizeof text,
+                          "the heat capacity of the condensate of %s (its vapour's less the slope of the phase change "
+                          "enthalpy), extrapolated, falls to 0",
+                          g->name ? g->name : "the condensing component");
+            *why = text;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether every component with transport data has, at T, a viscosity and
+// conductivity that are those of a dilute gas: positive (above the 1e-15 to
+// which the transport rule limits a value) and rising with T no faster than
+// T^2 (their logarithmic slope, against the values 0.1 % nearer the range
+// end, from 0 to 2; kinetic theory has 0.5 to about 1).
+bool transportPhysicalAt(const GasModel* m, double T, bool upward) {
+    const double nearer = upward ? T / 1.001 : T * 1.001;
+    for (int i = 0; i < m->nc; ++i) {
+        const PureGasCalculation* g = m->pureGases[i];
+        if (!g->dynamicViscosity || !g->thermalConductivity) continue;
+        for (auto f : {g->dynamicViscosity, g->thermalConductivity}) {
+            const double v = f(g, T), w = f(g, nearer);
+            if (!(std::isfinite(v) && std::isfinite(w) && v > 1e-15 && w > 1e-15)) return false;
+            const double slope = std::log(v / w) / std::log(T / nearer);
+            if (!(slope >= 0 && slope <= 2)) return false;
+        }
+    }
+    return true;
+}
+
+// The last temperature from the range end `start` towards `cap` (steps of
+// 1 %, the end refined by bisection) at which test(T) holds; cap when it
+// holds all the way.
+template <class Test>
+double lastWhere(double start, double cap, Test&& test) {
+    const bool upward = cap > start;
+    const double factor = upward ? 1.01 : 1 / 1.01;
+    double good = start;
+    for (double T = start * factor; upward ? T < cap : T > cap; T *= factor) {
+        if (test(T)) {
+            good = T;
+            continue;
+        }
+        double bad = T;
+        for (int k = 0; k < 60 && std::fabs(bad - good) > 1e-9 * good; ++k) {
+            const double middle = 0.5 * (good + bad);
+            (test(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+    return test(cap) ? cap : good;
+}
+
+void findExtrapolationLimits(GasModel* m) {
+    const Vedur::InternalCallScope internal;
+    char text[300];
+    for (const bool upward : {false, true}) {
+        const double end = upward ? m->T_max : m->T_min;
+        const double cap = upward ? end * kExtrapolationFactor : end / kExtrapolationFactor;
+        std::string why;
+        const double limit = lastWhere(end, cap, [&](double T) { return physicalAt(m, T, &why); });
+        if (limit == cap)
+            std::snprintf(text, sizeof text, "the data are extrapolated no further than a factor %g %s the range",
+                          kExtrapolationFactor, upward ? "above" : "below");
+        else
+            std::snprintf(text, sizeof text, "beyond it %s", why.c_str());
+        (upward ? m->T_highest : m->T_lowest) = limit;
+        (upward ? m->highestReason : m->lowestReason) = text;
+        // Transport within the states' temperatures only.
+        const double transport = lastWhere(end, limit, [&](double T) { return transportPhysicalAt(m, T, upward); });
+        (upward ? m->T_transportHighest : m->T_transportLowest) = transport;
+    }
 }
 
 }  // namespace
@@ -426,6 +560,7 @@ GasModel* GasModel_Constructor(char** medium, char** library, char** options, in
         m->h_Tmin_i[i] = enthalpyAt(m->pureGases[i], m->T_min);
         m->h_Tmax_i[i] = enthalpyAt(m->pureGases[i], m->T_max);
     }
+    findExtrapolationLimits(m);
     fillEnthalpyNodes(m);
     m->defaultCache = GasCache_Constructor(nc, m, callbacks);
 

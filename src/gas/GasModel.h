@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gas/GasCache.h"
@@ -121,7 +122,26 @@ struct GasModel {
     // The debug mask of the medium's messages (VERBOSELEVEL= of its name) + 1,
     // 0 for the process-wide one; set by the model table.
     int32_t mediumMask;
+    // The temperatures of the model's states: its range [T_min, T_max] and
+    // beyond it the components' data extrapolated, down to T_lowest and up
+    // to T_highest, as far as every component stays a stable ideal gas (its
+    // heat capacity above its gas constant, so that cv > 0 and h rises with
+    // T; a condensing component's saturation pressure a number and its
+    // phase change enthalpy positive), and no further than a factor 10
+    // beyond each end. Beyond them a state is refused; *Reason says why
+    // there (for the message).
+    double T_lowest, T_highest;
+    std::string lowestReason, highestReason;
+    // The transport properties likewise, as far as every component's
+    // viscosity and conductivity stay positive and rise with T (a dilute
+    // gas's do); beyond them they are refused while the state is given.
+    double T_transportLowest, T_transportHighest;
 };
+
+// Whether T lies within the temperatures the model gives states for.
+inline bool Gas_temperatureWithinExtrapolation(const GasModel* m, double T) {
+    return T >= m->T_lowest && T <= m->T_highest;
+}
 
 // Builds the model of a parsed medium name (parallel arrays of n components).
 // condensingIndex is 1-based (below 1: none). The caller's composition xi and

@@ -1,5 +1,6 @@
 // Exported gas objects: creation and destruction, the medium check, the
 // information record and the block functions with several results.
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -55,6 +56,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         // model's default without one).
         object = GasCache_Constructor(nc, model, &callbacks, nc == 1 ? xi : nullptr);
         if (object) object->computeTransport = (flags & 1) ? 1 : 0;
+        // A mixture starts at the composition it was created with (later
+        // calls bring their own).
+        if (object && nc > 1 && xi && model->computeMixtureProperties_xi)
+            model->computeMixtureProperties_xi(xi, object, model);
     }
     if (object) {
         registerGasObject(object);
@@ -185,7 +190,9 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
                      nullptr, [&](GasCache* o, GasModel* m) {
                          m->setPureComponentProperties_T(o, m, T);
                          if (o->nc > 1) {
-                             putGasOutput(p_s, o->p_s);
+                             // (No saturation pressure above the condensing
+                             // component's critical temperature: -1, not provided.)
+                             putGasOutput(p_s, std::isfinite(o->p_s) ? o->p_s : -1);
                              putGasOutput(dh_v, o->dh_vap);
                              putGasOutput(dh_d, o->dh_subl);
                              if (h_i)
@@ -207,9 +214,23 @@ VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, do
 }
 
 VEDUR_EXPORT double Vedur_Gas_liquidDensity_T(double T, void* object) {
+    static const char* const fn = "Vedur_Gas_liquidDensity_T";
+    const double refused = -1e30;  // the sentinel of this function
     return onGasObject(
-        "Vedur_Gas_liquidDensity_T", object, {positiveInput("T", T)}, nullptr,
-        [&](GasCache* o, GasModel* m) { return m->liquidDensity_T ? m->liquidDensity_T(o, m, T) : -1e30; }, -1e30);
+        fn, object, {positiveInput("T", T)}, nullptr,
+        [&](GasCache* o, GasModel* m) {
+            if (!gasHasCondensing(fn, routeOf(o), m, "condensate")) return refused;
+            const double d = m->liquidDensity_T ? m->liquidDensity_T(o, m, T) : refused;
+            if (d > 0) return d;
+            const PureGasCalculation* c = m->pureGases[m->condensingIndex];
+            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, fn, o->mediumPointerID,
+                                  "The data of the condensing component %s give no liquid density at T = %.17g K%s. "
+                                  "No result is computed.\n",
+                                  c->name ? c->name : "", T,
+                                  c->T_crit > 0 && T >= c->T_crit ? " (above its critical temperature)" : "");
+            return refused;
+        },
+        refused);
 }
 
 namespace {
@@ -272,10 +293,12 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
             switchOnGasTransport(o);
             m->setState_pTxi(xi, o, m, p, T);
             static const char* const fn = "Vedur_Gas_transportProperties_pTxi";
-            putGasOutput(Pr, gasTransportResult(fn, o, m, o->Pr));
-            putGasOutput(lambda, gasTransportResult(fn, o, m, o->lambda));
-            putGasOutput(eta, gasTransportResult(fn, o, m, o->eta));
-            putGasOutput(sigma, 0.0);
+            // A gas without transport data refuses all three, saying so once.
+            const bool refused = gasTransportResult(fn, o, m, o->Pr) == -1;
+            putGasOutput(Pr, refused ? -1 : o->Pr);
+            putGasOutput(lambda, refused ? -1 : o->lambda);
+            putGasOutput(eta, refused ? -1 : o->eta);
+            putGasOutput(sigma, refused ? -1 : 0.0);
         },
         false);
 }
@@ -283,9 +306,11 @@ VEDUR_EXPORT void Vedur_Gas_transportProperties_pTxi(double p, double T, const d
 // Humidity -------------------------------------------------------------------------
 
 VEDUR_EXPORT double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, const double* xi_dg, void* object) {
+    static const char* const fn = "Vedur_Gas_saturationMassFraction_pTxidg";
     return onGasObject(
-        "Vedur_Gas_saturationMassFraction_pTxidg", object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
+        fn, object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
         [&](GasCache* o, GasModel* m) {
+            if (!gasHasCondensing(fn, routeOf(o), m, "saturation mass fraction")) return kGasNoResult;
             m->setSaturationWaterMassFraction_pTxidg(xi_dg, o, m, p, T);
             return o->xi_s;
         },
@@ -294,9 +319,11 @@ VEDUR_EXPORT double Vedur_Gas_saturationMassFraction_pTxidg(double p, double T, 
 
 VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T, const double* xi_dg,
                                                             void* object) {
+    static const char* const fn = "Vedur_Gas_saturationHumidityRatio_pTxidg";
     return onGasObject(
-        "Vedur_Gas_saturationHumidityRatio_pTxidg", object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
+        fn, object, VEDUR_GAS_INPUTS_pTxi, xi_dg,
         [&](GasCache* o, GasModel* m) {
+            if (!gasHasCondensing(fn, routeOf(o), m, "saturation humidity ratio")) return kGasNoResult;
             m->setSaturationHumRatio_pTxidg(xi_dg, o, m, p, T);
             return o->humRatio_s;
         },
@@ -306,9 +333,12 @@ VEDUR_EXPORT double Vedur_Gas_saturationHumidityRatio_pTxidg(double p, double T,
 // The two conversions compute on the model's default object under lock_gas;
 // the given object only selects the model and keeps its state.
 VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, double* humRatioxidg) {
+    // The model's nc-1 entries, or -1 in each after a refusal.
+    const GasModel* refusedModel = object ? static_cast<GasCache*>(object)->model : nullptr;
     onGasObjectBlock(
         "Vedur_Gas_humRatioxidg_xi", object, {}, 0, {}, xi,
         [&](GasCache*, GasModel* m) {
+            refusedModel = nullptr;
             if (!humRatioxidg || !m->defaultCache) return;
             std::lock_guard<LibraryMutex> guard(lock_gas);
             GasCache* d = m->defaultCache;
@@ -321,18 +351,27 @@ VEDUR_EXPORT void Vedur_Gas_humRatioxidg_xi(const double* xi, void* object, doub
                 if (i != c) humRatioxidg[k++] = d->xi[i] / (1 - xi_c);
         },
         true, GasVector::ModelMixture);
+    if (refusedModel && humRatioxidg)
+        for (int i = 0; i < refusedModel->nc - 1; ++i) humRatioxidg[i] = kGasNoResult;
 }
 
 VEDUR_EXPORT void Vedur_Gas_xi_humRatioxidg(const double* humRatioxidg, void* object, double* xi) {
+    static const char* const fn = "Vedur_Gas_xi_humRatioxidg";
+    // The model's nc-1 fractions, or -1 in each after a refusal.
+    const GasModel* refusedModel = object ? static_cast<GasCache*>(object)->model : nullptr;
     onGasObjectBlock(
-        "Vedur_Gas_xi_humRatioxidg", object, {}, 0, {}, humRatioxidg,
-        [&](GasCache*, GasModel* m) {
+        fn, object, {}, 0, {}, humRatioxidg,
+        [&](GasCache* o, GasModel* m) {
+            if (!gasHasCondensing(fn, routeOf(o), m, "humidity ratio")) return;
             if (!humRatioxidg || !xi || !m->defaultCache) return;
             std::lock_guard<LibraryMutex> guard(lock_gas);
             GasCache* d = m->defaultCache;
             Gas_setCacheLevel(d, GAS_CACHE_NOTHING);
             if (m->computeMassFraction_humRatioxidg(humRatioxidg + 1, d, m, humRatioxidg[0]) == -1) return;
             for (int i = 0; i < m->nc - 1; ++i) xi[i] = d->xi[i];
+            refusedModel = nullptr;
         },
         true, GasVector::HumidityRatioDryGas);
+    if (refusedModel && xi)
+        for (int i = 0; i < refusedModel->nc - 1; ++i) xi[i] = kGasNoResult;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -32,7 +33,19 @@ void warnInputBeyondRange(GasCache* o, const GasModel* m, const char* function, 
     char subject[160];
     std::snprintf(subject, sizeof subject, "the gas model at p = %g Pa (T %g to %g K)", p, m->T_min, m->T_max);
     Vedur::warnBeyondRange(o->temperatureRangeWarned, Vedur::MessageRoute{&o->callbacks, o->mediumPointerID},
-                           function, what, value, low, high, subject, "T is taken at the range end", 1);
+                           function, what, value, low, high, subject, "T lies beyond the range, where the component "
+                           "data are extrapolated", 1);
+}
+
+
+// The temperatures of the model's states, for the refusals.
+void refuseTemperature(GasCache* o, const GasModel* m, double T) {
+    const bool above = T > m->T_highest;
+    Gas_refuseState(o, "Gas_computePureComponentProperties_T",
+                "T = %.17g K lies %s %.17g K, the %s temperature of the gas model's states: its range is %g to %g K, "
+                "and %s. No result is computed.\n",
+                T, above ? "above" : "below", above ? m->T_highest : m->T_lowest, above ? "highest" : "lowest",
+                m->T_min, m->T_max, (above ? m->highestReason : m->lowestReason).c_str());
 }
 
 // Rounding of a sum of values of the size of a and b.
@@ -47,12 +60,18 @@ inline double endTolerance(const GasModel* m, double a, double b) {
     return std::max(roundingOf(a, b), m->newtonTolF * (std::max(std::fabs(a), std::fabs(b)) + 1));
 }
 
-// Complete composition into xi and xi_gas_i.
+// Complete composition into xi and xi_gas_i: the first nc-1 fractions given
+// (or the object's fixed or the model's default ones), the last 1 minus
+// their sum, whichever way the composition comes (a fixed composition whose
+// last fraction were copied could differ by a rounding from the same
+// composition given, and a state would depend on the way).
 void fillComposition(const double* xi, GasCache* o, const GasModel* m) {
     const int nc = m->nc;
     if (o->nc < 2 || !xi) {
         const double* source = Gas_resolvedComposition(xi, o, m);
-        for (int i = 0; i < nc; ++i) o->xi[i] = o->xi_gas_i[i] = source[i];
+        double sum = 0;
+        for (int i = 0; i < nc - 1; ++i) sum += o->xi[i] = o->xi_gas_i[i] = source[i];
+        o->xi[nc - 1] = o->xi_gas_i[nc - 1] = nc > 1 ? 1 - sum : source[0];
         return;
     }
     double sum = 0;
@@ -83,7 +102,31 @@ inline double saturationRatio_dp(double R_dry, double R_c, double p, double p_s)
     return -(R_dry / R_c) * p_s / ((p - p_s) * (p - p_s));
 }
 
+// dcp/dT of a component whose data set gives no derivative: the central
+// difference of its heat capacity over 1e-5 T on each side (truncation and
+// rounding both near 1e-10 of the slope for the smooth fits of the data
+// sets; across a joint of two fit intervals the mean of the two slopes).
+double heatCapacitySlope(const PureGasCalculation* g, double T) {
+    const double dT = 1e-5 * T;
+    double h = 0, cpUp = 0, cpDown = 0;
+    g->temperatureDependentProperties_T(&h, &cpUp, g, T + dT);
+    g->temperatureDependentProperties_T(&h, &cpDown, g, T - dT);
+    return (cpUp - cpDown) / (2 * dT);
+}
+
 }  // namespace
+
+void Gas_refuseState(GasCache* o, const char* function, const char* format, ...) {
+    if (!o->stateRefused) {
+        va_list args;
+        va_start(args, format);
+        vterrInstanceClassID_c(o->callbacks.messageFunction, o->callbacks.errorFunction, o->callbacks.errorLevelFunction,
+                               1, o->callbacks.instanceName, function, o->mediumPointerID, format, args);
+        va_end(args);
+    }
+    o->stateRefused = true;
+    Gas_setCacheLevel(o, GAS_CACHE_NEW);
+}
 
 // Stage 1 ----------------------------------------------------------------------
 
@@ -110,14 +153,19 @@ void Gas_computeMixtureProperties_xi(const double* xi, GasCache* o, GasModel* m)
 // Stage 2 ----------------------------------------------------------------------
 
 void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
-    if (T < m->T_min) T = m->T_min;
-    if (T > m->T_max) T = m->T_max;
+    // Beyond the range the data are extrapolated as far as they stay a
+    // stable state; beyond that the state is refused (and computed at the
+    // limit, never returned).
+    if (__builtin_expect(T < m->T_lowest || T > m->T_highest, false)) {
+        refuseTemperature(o, m, T);
+        T = T > m->T_highest ? m->T_highest : m->T_lowest;
+    }
     o->T = T;
     const int c = m->condensingIndex;
     const PureGasCalculation* condensing = c >= 0 ? m->pureGases[c] : nullptr;
     if (condensing && condensing->condensationProperties_T) {
-        condensing->condensationProperties_T(&o->p_s, &o->dp_sdT, &o->dh_vap, &o->dh_subl, &o->ddh_vapdT,
-                                             &o->ddh_subldT, T, condensing);
+        PGI_saturationAt(condensing, T, &o->p_s, &o->dp_sdT, &o->dh_vap, &o->dh_subl, &o->ddh_vapdT,
+                         &o->ddh_subldT);
     } else {
         o->dh_vap = o->dh_subl = o->ddh_vapdT = o->ddh_subldT = -1;
         o->p_s = o->dp_sdT = -1e30;
@@ -131,8 +179,7 @@ void Gas_computePureComponentProperties_T(GasCache* o, GasModel* m, double T) {
         if (g->der_temperatureDependentProperties_T)
             g->der_temperatureDependentProperties_T(&o->dcpdT_i[i], g, T);
         else
-            terrInstanceClassID_c(&o->callbacks, 2, o->callbacks.instanceName, "Gas_computePureComponentProperties_T",
-                                  o->mediumPointerID, "Derivatives are not supported by this property model.\n");
+            o->dcpdT_i[i] = heatCapacitySlope(g, T);
     }
 }
 
@@ -271,10 +318,20 @@ double bisectEnthalpy(GasCache* o, double h, double lower, double upper) {
 // One more Newton step from a converged search, from the residual and slope
 // of its last evaluation (no further evaluation): the searches stop at a
 // residual relative to |h| or |s|, whose zero points are arbitrary, so that
-// with large offsets a converged T could still be some 1e-6 K off.
-double polished(double T, double step, const GasModel* m) {
+// with large offsets a converged T could still be some 1e-6 K off. The step
+// stays within the search's bracket [lower, upper].
+double polished(double T, double step, double lower, double upper) {
     const double next = T + step;
-    return std::isfinite(next) ? std::min(m->T_max, std::max(m->T_min, next)) : T;
+    return std::isfinite(next) ? std::min(upper, std::max(lower, next)) : T;
+}
+
+// The bracket of a search beyond the range: from the range end to the limit
+// of the extrapolation on the side of the input (low: below the range).
+struct Beyond {
+    double lower, upper, far;
+};
+inline Beyond beyond(const GasModel* m, bool low) {
+    return low ? Beyond{m->T_lowest, m->T_min, m->T_lowest} : Beyond{m->T_max, m->T_highest, m->T_highest};
 }
 
 // Start of a temperature search for the value y between the nodes (T_a, y_a)
@@ -413,6 +470,54 @@ double enthalpyStart(const GasCache* o, const GasModel* m, double p, double J, d
     return T[lo] + t * width;
 }
 
+// Where a condensate's data make the enthalpy fall as T rises within the
+// range (a heat-atlas row whose phase change enthalpy rises with T faster
+// than its vapour's heat capacity), h(T) has a minimum inside the range and
+// an enthalpy may belong to a falling, unstable piece. The stable state of h:
+// over the enthalpy nodes from the highest interval down, each split where
+// h(T) turns, the first rising piece that brackets h and holds a state of h
+// (not a jump of h(T)). False when none does. (o holds p and the
+// composition.)
+bool stableEnthalpyRoot(GasCache* o, const GasModel* m, double h, double* T) {
+    const std::vector<double>& nodeT = m->hNode_T;
+    struct Point {
+        double T, h, slope;
+    };
+    const auto at = [&](double t) {
+        Point q{t, 0, 0};
+        Gas_specificEnthalpyResiduum_Newton2(t, o, &q.h, &q.slope);
+        return q;
+    };
+    // The stable state of h on a rising piece [a, b] of h(T), if it holds one.
+    const auto onPiece = [&](const Point& a, const Point& b) {
+        if (!(a.h <= h && h <= b.h)) return false;
+        const double root = bisectEnthalpy(o, h, a.T, b.T);
+        const Point q = at(root);
+        // (A bisection that ends at a jump of h(T) found no state.)
+        if (!(q.slope > 0 && std::fabs(q.h - h) <= 1e-9 * (std::fabs(h) + std::fabs(o->cp) * root))) return false;
+        *T = root;
+        return true;
+    };
+    Point upper = at(nodeT.back());
+    for (size_t k = nodeT.size() - 1; k-- > 0;) {
+        const Point lower = at(nodeT[k]);
+        if ((lower.slope > 0) == (upper.slope > 0)) {
+            if (onPiece(lower, upper)) return true;
+        } else {
+            // h(T) turns within the interval: split it where the slope
+            // changes sign, the upper piece first.
+            Point a = lower, b = upper;
+            for (int n = 0; n < 100 && b.T - a.T > 1e-12 * b.T; ++n) {
+                const Point middle = at(0.5 * (a.T + b.T));
+                ((middle.slope > 0) == (lower.slope > 0) ? a : b) = middle;
+            }
+            if (onPiece(b, upper) || onPiece(lower, a)) return true;
+        }
+        upper = lower;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, GasModel* m, double p, double h) {
@@ -463,18 +568,71 @@ void Gas_computeSimpleCondensingProperties_phxi(const double* xi, GasCache* o, G
         const bool low = h < h_min;
         const double limit = low ? m->T_min : m->T_max;
         const double tolerance = endTolerance(m, h_min, h_max);
-        if (h < h_min - tolerance || h > h_max + tolerance)
-            warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
-        o->T = limit;
+        double T = limit;
+        if (h < h_min - tolerance || h > h_max + tolerance) {
+            // Beyond the range: the temperature within the extrapolation of
+            // the data, where the enthalpy still rises with T; beyond its
+            // end the state is refused.
+            o->p = p;
+            const Beyond b = beyond(m, low);
+            const double h_far = Gas_specificEnthalpy_pTxi(o->xi, o, m, p, b.far);
+            double inside = 0;
+            if (low && c >= 0 && stableEnthalpyRoot(o, m, h, &inside)) {
+                // Below the enthalpy at the range's lower end, yet a state
+                // within it (h has a minimum inside the range).
+                T = inside;
+            } else if (!(low ? h >= h_far : h <= h_far)) {  // (also an h_far that is no number)
+                Gas_refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
+                            "h = %.17g J/kg lies %s %.17g J/kg, the %s enthalpy of the gas model's states at p = "
+                            "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
+                            h, low ? "below" : "above", h_far, low ? "lowest" : "highest", p, b.far, m->T_min,
+                            m->T_max, (low ? m->lowestReason : m->highestReason).c_str());
+                T = b.far;
+            } else {
+                warnInputBeyondRange(o, m, "Gas_computeSimpleCondensingProperties_phxi", "h", h, h_min, h_max, p);
+                const double h_end = low ? h_min : h_max;
+                T = startBetween(h, limit, h_end, b.far, h_far, false);
+                if (Vedur::GetRoot2(m->newton_h, o, &T, h, b.lower, b.upper, T))
+                    T = polished(T, (h - o->h) * o->dTdh_pxi, b.lower, b.upper);
+                else
+                    T = bisectEnthalpy(o, h, b.lower, b.upper);
+            }
+        }
+        o->T = T;
         Gas_computeMixtureProperties_xi(xi, o, m);
-        Gas_computePureComponentProperties_T(o, m, limit);
+        o->fractionSolid = T > m->T_freeze ? 0 : 1;
+        Gas_computePureComponentProperties_T(o, m, T);
     } else {
         o->p = p;
         double T = enthalpyStart(o, m, p, J, h, h_min, h_max);
-        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T))
-            T = polished(T, (h - o->h) * o->dTdh_pxi, m);  // the search's last evaluation was at T
-        else
+        // A search may end at a jump of h(T) where no state has h (a
+        // condensate whose phase change enthalpy is not 0 at its critical
+        // temperature): its last enthalpy is then not h.
+        const auto matches = [&] { return std::fabs(o->h - h) <= 1e-9 * (std::fabs(h) + std::fabs(o->cp) * T); };
+        bool found = true;
+        if (Vedur::GetRoot2(m->newton_h, o, &T, h, m->T_min, m->T_max, T)) {
+            found = c < 0 || matches();
+            T = polished(T, (h - o->h) * o->dTdh_pxi, m->T_min, m->T_max);  // the search's last evaluation was at T
+        } else {
             T = bisectEnthalpy(o, h, m->T_min, m->T_max);
+            double f = 0, slope = 0;
+            Gas_specificEnthalpyResiduum_Newton2(T, o, &f, &slope);
+            found = matches();
+        }
+        // A root on a falling piece of h(T) (see stableEnthalpyRoot): the
+        // stable state of the same enthalpy, where there is one.
+        if (c >= 0 && (!found || !(o->dTdh_pxi >= 0))) {
+            double stable = 0;
+            if (stableEnthalpyRoot(o, m, h, &stable)) {
+                T = stable;
+                found = true;
+            }
+        }
+        if (!found)
+            Gas_refuseState(o, "Gas_computeSimpleCondensingProperties_phxi",
+                            "At p = %.17g Pa no state of the gas model has h = %.17g J/kg: its enthalpy jumps over it "
+                            "at T = %.17g K (the data of its condensate). No result is computed.\n",
+                            p, h, T);
         o->fractionSolid = T > m->T_freeze ? 0 : 1;
         Gas_computePureComponentProperties_T(o, m, T);
     }
@@ -496,10 +654,6 @@ namespace {
 // the pure-gas data at the stored T always do.
 int storedTemperatureLevel(const GasCache* o) {
     const int level = o->cacheLevel;
-    // A (p, d) state beyond the range holds its own T, not the clamped one of
-    // its pure-gas data.
-    if (o->stateKind == GAS_STATE_PD && !(o->T >= o->model->T_min && o->T <= o->model->T_max))
-        return GAS_CACHE_NOTHING;
     return level > GAS_CACHE_PURE && !Gas_isTemperatureState(o->stateKind) ? GAS_CACHE_PURE : level;
 }
 
@@ -606,14 +760,14 @@ void storeVolumeDerivatives(GasCache* o, const GasModel* m, double v, double dvd
 namespace {
 
 // Stage 4 at the state's temperature T with the component data (entropies,
-// condensate and solid densities) at T_c: T itself within the model's range;
-// the range end beyond it, where only a (p, d) state lies (the (p, T) and
-// inverted states hold the clamped temperature), so that such a state keeps
-// the ideal-gas relation p = d R T with the component properties continued as
-// they are at the range end.
+// condensate and solid densities) at T_c: T itself, except for a refused
+// (p, d) state beyond the model's extrapolation, whose data are those at its
+// limit (never returned).
 void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     const int nc = m->nc, c = m->condensingIndex, a = m->nonGaseousIndex;
-    if (!(p >= 1e-20 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
+    // (A positive pressure, however small, is taken as it is: the setters
+    // refuse a pressure that is not positive before they get here.)
+    if (!(p > 0 && p <= std::numeric_limits<double>::max())) {  // also NaN and inf
         twarnInstance_c(&o->callbacks, "Gas_computeState_pTxi", o->mediumPointerID,
                         "p = %g Pa is below 1e-20 Pa; the state is taken at 1e-20 Pa.\n", p);
         p = 1e-20;
@@ -652,6 +806,7 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     } else {
         o->phi = 0;
         o->dp_sdT = 0;
+        o->xi_vapour = 0;  // no vapour
     }
     for (int i = 0; i < nc; ++i) {
         if (i == c)
@@ -768,13 +923,9 @@ void fullStateAt(GasCache* o, GasModel* m, double p, double T, double T_c) {
     o->kappa = 1 / p;
     o->dTdp_hxi = 0;
     if (c >= 0) o->Y = (o->h - xi_c * o->Y_reference) / (1 - xi_c);
-    if (!std::isfinite(o->d) || o->d == 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "The density is not a number at p = %g Pa, T = %g K.\n", p, T);
-        o->d = 1e-20;
-    } else if (o->d < 0) {
-        GAS_MESSAGE(o, "Gas_computeState_pTxi", "Density is negative! Inputs, p=%g, T=%g\n", p, T);
-        o->d = 1e-20;
-    }
+    // (A density that is no positive number refuses the state the setter
+    // ends with, Gas_refuseStateWithoutDensity; the states a search or its
+    // bracket passes through do not.)
 }
 
 }  // namespace
@@ -850,32 +1001,50 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
     double T;
     bool inBand = false;
     const double tolerance = endTolerance(m, s_min, s_max);
-    if (s > s_max) {
-        if (s > s_max + tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
+    // The temperature of s within [lower, upper] (start: where the search
+    // begins): the Newton search, bisection as its fallback (the entropy
+    // rises with T).
+    auto search = [&](double start, double lower, double upper) {
+        double t = start;
+        o->p = p;
+        if (Vedur::GetRoot2(m->newton_s, o, &t, s, lower, upper, start))
+            return polished(t, (s - o->s) / entropySlope(o), lower, upper);  // the last evaluation was at t
+        double f = 0, slope = 0;
+        for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
+            const double middle = 0.5 * (lower + upper);
+            Gas_specificEntropyResiduum_Newton2(middle, o, &f, &slope);
+            (f < s ? lower : upper) = middle;
+        }
+        return 0.5 * (lower + upper);
+    };
+    if (s > s_max + tolerance || s < s_min - tolerance) {
+        // Beyond the range: within the extrapolation of the data, or refused.
+        const bool low = s < s_min;
+        const Beyond b = beyond(m, low);
+        stagesAt(o, m, p, b.far);
+        const double s_far = o->s;
+        if (!(low ? s >= s_far : s <= s_far)) {  // (also an s_far that is no number)
+            Gas_refuseState(o, "Gas_computeState_psxi",
+                        "s = %.17g J/(kg K) lies %s %.17g J/(kg K), the %s entropy of the gas model's states at p = "
+                        "%.17g Pa (at T = %.17g K: its range is %g to %g K, and %s). No result is computed.\n",
+                        s, low ? "below" : "above", s_far, low ? "lowest" : "highest", p, b.far, m->T_min, m->T_max,
+                        (low ? m->lowestReason : m->highestReason).c_str());
+            T = b.far;
+        } else {
+            warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
+            const double end = low ? m->T_min : m->T_max;
+            T = search(startBetween(s, end, low ? s_min : s_max, b.far, s_far, true), b.lower, b.upper);
+        }
+    } else if (s > s_max) {
         T = m->T_max;
     } else if (s_ice < s_liquid && s_ice - rounding <= s && s <= s_liquid + rounding) {
         T = m->T_freeze;
         o->fractionSolid = std::min(1.0, std::max(0.0, (s - s_liquid) / (s_ice - s_liquid)));
         inBand = true;
     } else if (s < s_min) {
-        if (s < s_min - tolerance) warnInputBeyondRange(o, m, "Gas_computeState_psxi", "s", s, s_min, s_max, p);
         T = m->T_min;
     } else {
-        const double start = rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true);
-        T = start;
-        o->p = p;
-        if (Vedur::GetRoot2(m->newton_s, o, &T, s, m->T_min, m->T_max, start)) {
-            T = polished(T, (s - o->s) / entropySlope(o), m);  // the search's last evaluation was at T
-        } else {
-            // The entropy rises with T: bisection as the fallback.
-            double lower = m->T_min, upper = m->T_max, f = 0, slope = 0;
-            for (int n = 0; n < 200 && upper - lower > 1e-13 * upper; ++n) {
-                const double middle = 0.5 * (lower + upper);
-                Gas_specificEntropyResiduum_Newton2(middle, o, &f, &slope);
-                (f < s ? lower : upper) = middle;
-            }
-            T = 0.5 * (lower + upper);
-        }
+        T = search(rangeStart(m, s, s_min, s_max, band, s_ice, s_liquid, true), m->T_min, m->T_max);
     }
     const double fraction = inBand ? o->fractionSolid : 1;
     o->fractionSolid = fraction;
@@ -888,6 +1057,26 @@ void Gas_computeState_psxi(const double* xi, GasCache* o, GasModel* m, double p,
 }
 
 // Stage 8: full-state setters ---------------------------------------------------
+
+bool Gas_refuseStateWithoutDensity(GasCache* o) {
+    const bool dense = std::isfinite(o->d) && o->d > 0;
+    // The enthalpy rises with T (dT/dh is 0 in the freezing band, where the
+    // ice melts at T_freeze) and cv > 0.
+    const bool stable = o->dTdh_pxi >= 0 && o->cv > 0;
+    if (__builtin_expect(dense && stable, true)) return false;
+    if (!dense)
+        Gas_refuseState(o, "Gas_computeState_pTxi",
+                    "At p = %.17g Pa and T = %.17g K the gas model gives no density (%g kg/m3: the volume of its "
+                    "gas, condensate and solid parts is %s). No result is computed.\n",
+                    o->p, o->T, o->d, std::isfinite(o->d) && o->d < 0 ? "negative" : "no positive number");
+    else
+        Gas_refuseState(o, "Gas_computeState_pTxi",
+                    "At p = %.17g Pa and T = %.17g K the gas model gives no stable state: %s there (the data of "
+                    "its condensate, %s). No result is computed.\n",
+                    o->p, o->T, o->cv > 0 ? "its enthalpy falls as T rises" : "its heat capacity cv is not positive",
+                    o->humRatio > o->humRatio_s ? "which holds condensate" : "or of its gases");
+    return true;
+}
 
 namespace {
 
@@ -947,6 +1136,7 @@ void Gas_setState_pTxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     ++o->stateStamp;
     Gas_computeMixtureProperties_xi(xi, o, m);
     Gas_computeStateFrom_pT(level, xi, o, m, p, T);
+    Gas_refuseStateWithoutDensity(o);
     transport(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = GAS_STATE_PT;
@@ -957,8 +1147,8 @@ namespace {
 // Temperature at which the unsaturated gas of the object's composition has
 // density d at p: v = 1/d = T G / p + xi_a v_a(T) with G = sum xi_i R_i over
 // the gaseous components and v_a the volume of the non-gaseous component
-// (at the temperature clamped into the range, as its data are continued);
-// not positive when the solid part alone takes more than the volume 1/d.
+// (at T within the temperatures of the model's states); not positive when
+// the solid part alone takes more than the volume 1/d.
 __attribute__((noinline)) double temperatureOfDensityWithSolid(const GasCache* o, const GasModel* m, double p,
                                                                 double d) {
     const int a = m->nonGaseousIndex;
@@ -969,7 +1159,7 @@ __attribute__((noinline)) double temperatureOfDensityWithSolid(const GasCache* o
     if (!(o->xi[a] > 0)) return T;
     const PureGasCalculation* solid = m->pureGases[a];
     for (int k = 0; k < 4 && T > 0; ++k) {  // the solid's volume barely moves with T
-        const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+        const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
         T = p * (1 / d - o->xi[a] / solid->densitySolid(solid, T_c)) / G;
     }
     return T;
@@ -979,9 +1169,10 @@ inline double temperatureOfDensity(const GasCache* o, const GasModel* m, double 
 }
 
 // The temperature follows from p, d and the composition and is kept as it
-// is: beyond the model's range the component data are those of the range
-// end (as for every state there), the state's T, d and p keep p = d R T. The
-// cache decides on that temperature as the (p, T) setter does.
+// is (beyond the model's range the component data are extrapolated, as for
+// every state there; beyond their extrapolation the state is refused); the
+// state's T, d and p keep p = d R T. The cache decides on that temperature
+// as the (p, T) setter does.
 // mixtureHeld: the object holds a (p, d) state of this p and composition,
 // whose mixture quantities are then those of the call.
 void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, double d, bool mixtureHeld) {
@@ -1010,7 +1201,8 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
         Gas_setCacheLevel(o, GAS_CACHE_NOTHING);
         return;
     }
-    const double T_c = std::min(m->T_max, std::max(m->T_min, T));
+    // (Beyond the extrapolation the state is refused: its data at the limit.)
+    const double T_c = std::min(m->T_highest, std::max(m->T_lowest, T));
     // At most the full-state stage is reused: it gives the density and the
     // check for condensate again.
     const int level = std::min(levelToRecompute([&] { return sameXi; }, o, m, p, T), static_cast<int>(GAS_CACHE_SATURATION));
@@ -1018,14 +1210,17 @@ void computeState_pdxi(const double* xi, GasCache* o, GasModel* m, double p, dou
     if (level <= GAS_CACHE_PURE) Gas_computeSimpleCondensingProperties_pTxi(xi, o, m, p, T);
     o->fractionSolid = 1;
     fullStateAt(o, m, p, T, T_c);
-    if (o->humRatio > o->humRatio_s) {
+    if (hasCondensing(m) && o->humRatio > o->humRatio_s) {
         GAS_MESSAGE(o, "Gas_setState_pdxi",
-                    "inputChoice pdxi is not available for saturated states! Stopping property calculation!\n");
+                    "At p = %.17g Pa and d = %.17g kg/m3 the gas would hold condensate (at T = %.17g K its humidity "
+                    "ratio %.6g lies above saturation, %.6g); a state from pressure and density is given for a gas "
+                    "without condensate only. No result is computed.\n",
+                    p, d, T, o->humRatio, o->humRatio_s);
         o->T = o->d = o->p = o->s = -1e30;
         o->eta = o->lambda = o->nu = o->Pr = -1e30;
     } else {
         o->d = d;
-        o->T = T_c;  // the transport properties are the components' at the range end too
+        o->T = T_c;
         transport(o, m);
         o->T = T;
     }
@@ -1062,6 +1257,7 @@ void setStateByInversion(const double* xi, GasCache* o, GasModel* m, double p, d
     if (refuseNonFinite(o, function, name, a)) return;
     ++o->stateStamp;
     compute(xi, o, m, p, a);
+    Gas_refuseStateWithoutDensity(o);
     transport(o, m);
     Gas_setCacheLevel(o, GAS_CACHE_STATE);
     o->stateKind = kind;

@@ -63,3 +63,16 @@ void Gas_setState_pTxi(const double* xi, GasCache* object, GasModel* model, doub
 void Gas_setState_pdxi(const double* xi, GasCache* object, GasModel* model, double p, double d);
 void Gas_setState_phxi(const double* xi, GasCache* object, GasModel* model, double p, double h);
 void Gas_setState_psxi(const double* xi, GasCache* object, GasModel* model, double p, double s);
+
+// Refuses the object's state (its message; the call's result is the
+// sentinel) when its density is no positive number (a condensate whose data
+// give no density, an extreme pressure) or it is no stable state (its
+// enthalpy falls as T rises, or cv is not positive: a condensate whose data
+// go astray, above its critical temperature or below its melting point):
+// the full-state setters end with it. True when refused.
+bool Gas_refuseStateWithoutDensity(GasCache* object);
+
+// Refuses the state of the current call: its message (once per call), the
+// call's result the sentinel (GasCache::stateRefused), nothing of it cached.
+void Gas_refuseState(GasCache* object, const char* function, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));

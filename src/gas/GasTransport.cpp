@@ -16,53 +16,75 @@ bool Gas_hasTransportData(const GasModel* m) {
     return true;
 }
 
-double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m) {
-    if (!o->transportRefused) {
-        o->transportRefused = true;
+double gasTransportRefused(const char* functionName, GasCache* o, const GasModel* m, double value) {
+    if (!o->computeTransport) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "The object was created with flags without bit 0 (value 1), so it computes no "
+                              "transport properties: viscosity, thermal conductivity and Prandtl number are -1. "
+                              "Create it with flags 1 for them.\n");
+        return -1;
+    }
+    if (o->transportBeyond && !(o->T >= m->T_transportLowest && o->T <= m->T_transportHighest)) {
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "At T = %.17g K the transport data of the gas are not extrapolated: its viscosity and "
+                              "conductivity stay positive and rising with T from %g to %g K only (its range is %g to "
+                              "%g K). Viscosity, thermal conductivity and Prandtl number are -1.\n",
+                              o->T, m->T_transportLowest, m->T_transportHighest, m->T_min, m->T_max);
+        return -1;
+    }
+    if (o->transportBeyond) {
+        const char* name = "a component";
         for (int k = 0; k < m->nc; ++k) {
             const PureGasCalculation* g = m->pureGases[k];
-            if (g->dynamicViscosity && g->thermalConductivity) continue;
-            const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
-                                  : !g->dynamicViscosity                            ? "viscosity"
-                                                                                    : "thermal conductivity";
-            terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
-                                  "%s: its data set gives no %s data, so the gas has no transport properties; "
-                                  "viscosity, thermal conductivity and Prandtl number are -1 (no further message "
-                                  "for this object).\n",
-                                  g->name ? g->name : "", missing);
-            break;
+            if (g->dynamicViscosity && g->thermalConductivity &&
+                !(g->dynamicViscosity(g, o->T) > 0 && g->thermalConductivity(g, o->T) > 0))
+                name = g->name ? g->name : name;
         }
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "At T = %.17g K the viscosity or thermal conductivity of %s from its data is not a "
+                              "positive number, so the gas has no transport properties there: viscosity, thermal "
+                              "conductivity and Prandtl number are -1.\n",
+                              o->T, name);
+        return -1;
     }
-    return -1;
+    for (int k = 0; k < m->nc; ++k) {
+        const PureGasCalculation* g = m->pureGases[k];
+        if (g->dynamicViscosity && g->thermalConductivity) continue;
+        const char* missing = !g->dynamicViscosity && !g->thermalConductivity ? "viscosity and thermal conductivity"
+                              : !g->dynamicViscosity                            ? "viscosity"
+                                                                                : "thermal conductivity";
+        terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, functionName, o->mediumPointerID,
+                              "%s: its data set gives no %s data, so the gas has no transport properties; "
+                              "viscosity, thermal conductivity and Prandtl number are -1.\n",
+                              g->name ? g->name : "", missing);
+        return -1;
+    }
+    return value;
 }
 
 namespace {
 
 // Pure-gas viscosity and conductivity at the object's T, times the unit
-// factors, limited below by 1e-15 (reported for components above 1e-5).
-void pureTransport(GasCache* o, const GasModel* m, double etaFactor, double lambdaFactor, const char* function,
-                   double* eta, double* lambda) {
+// factors. False when one of a component in the gas phase is below 1e-15
+// (its data give no dilute-gas value there): the state's transport is then
+// refused (see gasTransportResult), never limited to a made-up value.
+bool pureTransport(GasCache* o, const GasModel* m, double etaFactor, double lambdaFactor, double* eta,
+                   double* lambda) {
     const double T = o->T;
     for (int k = 0; k < m->nc; ++k) {
         const PureGasCalculation* g = m->pureGases[k];
         eta[k] = etaFactor * g->dynamicViscosity(g, T);
         lambda[k] = lambdaFactor * g->thermalConductivity(g, T);
-        const char* name = g->name ? g->name : "";
-        if (!(eta[k] >= 1e-15)) {
-            eta[k] = 1e-15;
-            if (o->xi[k] > 1e-5)
-                terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
-                                      "Dynamic viscosity eta of %s is <1e-15 at T=%fK, has been limited to 1e-15\n",
-                                      name, T);
+        if (!(eta[k] >= 1e-15 && lambda[k] >= 1e-15) && o->y_gas_i[k] > 0) {
+            o->transportBeyond = true;
+            o->eta = o->lambda = o->nu = o->Pr = -1;
+            return false;
         }
-        if (!(lambda[k] >= 1e-15)) {
-            lambda[k] = 1e-15;
-            if (o->xi[k] > 1e-5)
-                terrInstanceClassID_c(&o->callbacks, 1, o->callbacks.instanceName, function, o->mediumPointerID,
-                                      "Thermal conductivity lambda of %s <1e-15 at T=%fK, has been limited to 1e-15\n",
-                                      name, T);
-        }
+        // (A component not in the gas phase takes no part in the mixing.)
+        if (!(eta[k] >= 1e-15)) eta[k] = 1e-15;
+        if (!(lambda[k] >= 1e-15)) lambda[k] = 1e-15;
     }
+    return true;
 }
 
 void derivedTransport(GasCache* o) {
@@ -120,8 +142,21 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether the state's temperature lies beyond the extrapolation of the
+// components' transport data: then the four results are -1 (refused by
+// gasTransportResult with its message).
+bool transportBeyond(GasCache* o, const GasModel* m) {
+    o->transportBeyond = !(o->T >= m->T_transportLowest && o->T <= m->T_transportHighest);
+    if (o->transportBeyond) o->eta = o->lambda = o->nu = o->Pr = -1;
+    return o->transportBeyond;
+}
+
+}  // namespace
+
 void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
-    if (!o->computeTransport) return;
+    if (!o->computeTransport || transportBeyond(o, m)) return;
     if (!Gas_hasTransportData(m)) {
         o->eta = o->lambda = o->nu = o->Pr = -1;
         return;
@@ -129,7 +164,7 @@ void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
     const int nc = m->nc;
     TransportArrays arrays(nc);
     double *eta = arrays.eta(), *lambda = arrays.lambda();
-    pureTransport(o, m, 1, 1, "Gas_computeTransportProperties", eta, lambda);
+    if (!pureTransport(o, m, 1, 1, eta, lambda)) return;
     if (nc == 1 && o->y_gas_i[0] > 0) {
         // Wilke's phi of a gas with itself is 1 (exactly: (1 + 1)^2 / sqrt(16)).
         o->eta = eta[0];
@@ -158,11 +193,11 @@ void Gas_computeTransportProperties(GasCache* o, GasModel* m) {
 }
 
 void Gas_computeTransportPropertiesNASA(GasCache* o, GasModel* m) {
-    if (!o->computeTransport) return;
+    if (!o->computeTransport || transportBeyond(o, m)) return;
     const int nc = m->nc;
     TransportArrays arrays(nc);
     double *eta = arrays.eta(), *lambda = arrays.lambda();
-    pureTransport(o, m, 1e7, 1e4, "Gas_computeTransportPropertiesNASA", eta, lambda);
+    if (!pureTransport(o, m, 1e7, 1e4, eta, lambda)) return;
     const double T = o->T;
     double etaMix = 0, lambdaMix = 0;
     for (int k = 0; k < nc; ++k) {

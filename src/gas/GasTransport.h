@@ -13,13 +13,14 @@ void Gas_computeTransportPropertiesNASA(GasCache* object, GasModel* model);
 // Whether every component has a viscosity and a conductivity function.
 bool Gas_hasTransportData(const GasModel* model);
 // A transport result of an object (viscosity, conductivity, kinematic
-// viscosity or Prandtl number) as the caller gets it: a gas whose data set
-// gives no transport data for a component answers -1, with one message per
-// object naming that component (functionName: the exported function called).
-double gasTransportRefused(const char* functionName, GasCache* object, const GasModel* model);
+// viscosity or Prandtl number) as the caller gets it: an object made without
+// transport properties (flags without bit 0), or a gas whose data set gives
+// no transport data for a component, answers -1 with a message at every call
+// saying why (functionName: the exported function called).
+double gasTransportRefused(const char* functionName, GasCache* object, const GasModel* model, double value);
 inline double gasTransportResult(const char* functionName, GasCache* object, const GasModel* model, double value) {
-    if (__builtin_expect(value == -1, 0) && !Gas_hasTransportData(model))
-        return gasTransportRefused(functionName, object, model);
+    if (__builtin_expect(value == -1 || !object->computeTransport, 0))
+        return gasTransportRefused(functionName, object, model, value);
     return value;
 }
 

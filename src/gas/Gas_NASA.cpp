@@ -101,8 +101,14 @@ GasInfoStruct* info(GasInfoStruct* out, const PureGasCalculation* r) {
 
 PureGasCalculation* PGI_NASA_Constructor(const char* medium, const char*, const CallbackFunctions*) {
     const int transportId = NASA_mediumIDTransp(medium);
-    const int id = NASA_mediumID(medium);
-    if (id < 0) return nullptr;
+    // The gas the name selects (the letter case as written tells CO from Co);
+    // a condensed phase and a spelling that two gases share are refused.
+    std::string why;
+    const int id = NASA_gasRowOfName(medium, PGI_componentAsWritten(medium).c_str(), &why);
+    if (id < 0) {
+        if (!why.empty()) terrClass_c("PGI_NASA_Constructor", "%s", why.c_str());
+        return nullptr;
+    }
     PureGasCalculation* r = PureGasCalculation_BaseConstructor();
     if (!r) return nullptr;
     const NASASpecies& species = nasaData[id];
@@ -114,7 +120,7 @@ PureGasCalculation* PGI_NASA_Constructor(const char* medium, const char*, const 
     r->T_max = NASA_T_max(id);
     r->condensationKind = PGI_IDEAL_GAS_ONLY;
     r->h_formation = species.heatOfFormation / r->molarMass;
-    r->name = species.identifier;
+    r->name = NASA_gasName(id);
     r->gasConstant = PGI_GAS_CONSTANT / r->molarMass;
     r->specificIsobaricHeatCapacity = cp;
     r->specificEnthalpy = h;

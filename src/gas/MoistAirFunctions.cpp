@@ -114,6 +114,35 @@ void copyComposition(const GasCache* o, const GasModel* m, double* xi) {
     for (int i = 0; i < n; ++i) xi[i] = o->xi[i];
 }
 
+// What the humid-gas functions ask of a gas without condensing component.
+constexpr const char* kHumidQuantities = "humidity, saturation, dew point, wet bulb or Mollier ordinate";
+
+// Every humid-gas function but the temperature of (p, d, xi) asks about the
+// condensing component.
+constexpr bool humidNeedsCondensing(const char* name) {
+    const char* other = "temperature_pdxi";
+    for (; *name && *name == *other; ++name, ++other) {
+    }
+    return *name != *other;
+}
+
+// A composition vector a call did not compute (refused inputs, no
+// condensing component, a refused state) holds the sentinel in the object's
+// nc entries, never an earlier call's composition.
+void refuseComposition(void* object, const GasCache* unwritten, double* xi) {
+    if (!object || !unwritten || !xi || !unwritten->model) return;
+    const int n = unwritten->nc < unwritten->model->nc ? unwritten->nc : unwritten->model->nc;
+    for (int i = 0; i < n; ++i) xi[i] = kHumidNoResult;
+}
+
+// The gate of the humid state blocks: false, with one message and the
+// block's outputs refused, for a gas without condensing component.
+bool humidStateAsked(const char* functionName, GasCache* o, const GasModel* m) {
+    if (gasHasCondensing(functionName, routeOf(o), m, kHumidQuantities)) return true;
+    o->stateRefused = true;
+    return false;
+}
+
 // Writes density, enthalpy, entropy and temperature of the object's state.
 void writeState(const GasCache* o, double* d, double* h, double* s, double* T) {
     putGasOutput(d, o->d);
@@ -191,6 +220,8 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
             return onGasObject(                                                                                   \
                 fn, object, VEDUR_HUMID_INPUTS_##inputs, VEDUR_HUMID_VECTOR_##inputs,                             \
                 [&](GasCache* o, GasModel* m) -> double {                                                         \
+                    if (humidNeedsCondensing(#name) && !gasHasCondensing(fn, routeOf(o), m, kHumidQuantities))   \
+                        return null;                                                                              \
                     if (checkedCall && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m))                   \
                         return null;                                                                              \
                     return result;                                                                                \
@@ -211,6 +242,9 @@ VEDUR_MOISTAIR_MEMBERS(VEDUR_MOISTAIR_FAMILIES)
             return onGasDefaultObject(fn, mediumName, VEDUR_HUMID_LOOKUP_XI_##family, nc, condensingIndex,        \
                                       VEDUR_HUMID_INPUTS_##inputs,                                                \
                                       [&](GasCache* o, GasModel* m) -> double {                                   \
+                                          if (humidNeedsCondensing(#name) &&                                      \
+                                              !gasHasCondensing(fn, globalRoute(), m, kHumidQuantities))          \
+                                              return null;                                                        \
                                           if (checkedCall &&                                                      \
                                               !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, globalRoute(), m))         \
                                               return kGasNoResult;                                                \
@@ -224,14 +258,20 @@ VEDUR_HUMID_GAS_MEMBERS(VEDUR_HUMID_OBJECT_FUNCTIONS)
     VEDUR_EXPORT void Vedur_MoistAir_##name(VEDUR_HUMID_PARAMS_##inputs void* object, double* xi) {             \
         static const char* const fn = "Vedur_MoistAir_" #name;                                                  \
         const bool checkedCall = !insideInternalCall();                                                         \
+        GasCache* written = static_cast<GasCache*>(object);                                                     \
         onGasObjectBlock(                                                                                       \
             fn, object, {}, 0, VEDUR_HUMID_INPUTS_##inputs, xi_dg,                                              \
             [&](GasCache* o, GasModel* m) {                                                                     \
+                written = o;                                                                                    \
+                if (!gasHasCondensing(fn, routeOf(o), m, kHumidQuantities)) return;                             \
                 if (checkedCall && !VEDUR_HUMID_STATE_POSSIBLE_##inputs(fn, routeOf(o), m)) return;             \
                 m->setState_##slot(xi_dg, o, m, VEDUR_HUMID_ARGS_##inputs);                                     \
+                if (o->stateRefused) return;                                                                    \
                 copyComposition(o, m, xi);                                                                      \
+                written = nullptr;                                                                              \
             },                                                                                                  \
             true, GasVector::DryGas);                                                                           \
+        refuseComposition(object, written, xi);                                                                 \
     }
 
 VEDUR_HUMID_GAS_VECTOR_MEMBERS(VEDUR_HUMID_VECTOR_FUNCTIONS)
@@ -263,6 +303,7 @@ VEDUR_EXPORT void Vedur_MoistAir_properties_pYhumRatioxidg(double p, double Y, d
         "Vedur_MoistAir_properties_pYhumRatioxidg", object, {d, h, s, T}, kHumidNoResult, VEDUR_HUMID_INPUTS_pYx_dg,
         xi_dg,
         [&](GasCache* o, GasModel* m) {
+            if (!humidStateAsked("Vedur_MoistAir_properties_pYhumRatioxidg", o, m)) return;
             m->setState_pYhumRatioxidg(xi_dg, o, m, p, Y, humRatio);
             writeState(o, d, h, s, T);
         },
@@ -276,6 +317,7 @@ VEDUR_EXPORT void Vedur_MoistAir_properties_phumRatiophixidg(double p, double hu
         "Vedur_MoistAir_properties_phumRatiophixidg", object, {d, h, s, T, Y}, kHumidNoResult,
         {positiveInput("p", p), nonNegativeInput("humRatio", humRatio), percentInput("phi", phi)}, xi_dg,
         [&](GasCache* o, GasModel* m) {
+            if (!humidStateAsked("Vedur_MoistAir_properties_phumRatiophixidg", o, m)) return;
             m->setState_phumRatiophixidg(xi_dg, o, m, p, humRatio, phi);
             writeState(o, d, h, s, T);
             putGasOutput(Y, o->Y);
@@ -290,6 +332,7 @@ VEDUR_EXPORT void Vedur_MoistAir_properties_pYphixidg(double p, double Y, double
         "Vedur_MoistAir_properties_pYphixidg", object, {d, h, s, T, humRatio}, kHumidNoResult,
         {positiveInput("p", p), finiteInput("Y", Y), percentInput("phi", phi)}, xi_dg,
         [&](GasCache* o, GasModel* m) {
+            if (!humidStateAsked("Vedur_MoistAir_properties_pYphixidg", o, m)) return;
             m->setState_pYphixidg(xi_dg, o, m, p, Y, phi);
             writeState(o, d, h, s, T);
             putGasOutput(humRatio, o->humRatio);
@@ -300,12 +343,16 @@ VEDUR_EXPORT void Vedur_MoistAir_properties_pYphixidg(double p, double Y, double
 // The freezing data of the condensing component; -1 for a null object (and
 // for the enthalpy, without a condensing component).
 VEDUR_EXPORT double Vedur_MoistAir_hFreeze_CondensingComponent(void* object) {
-    return onGasObject("Vedur_MoistAir_hFreeze_CondensingComponent", object, {}, nullptr, [](GasCache*, GasModel* m) {
-        return m->condensingIndex >= 0 ? m->h_freeze_i[m->condensingIndex] : kGasNoResult;
+    static const char* const fn = "Vedur_MoistAir_hFreeze_CondensingComponent";
+    return onGasObject(fn, object, {}, nullptr, [](GasCache* o, GasModel* m) {
+        if (!gasHasCondensing(fn, routeOf(o), m, "freezing point")) return kGasNoResult;
+        return m->h_freeze_i[m->condensingIndex];
     });
 }
 
 VEDUR_EXPORT double Vedur_MoistAir_TFreeze_CondensingComponent(void* object) {
-    return onGasObject("Vedur_MoistAir_TFreeze_CondensingComponent", object, {}, nullptr,
-                       [](GasCache*, GasModel* m) { return m->T_freeze; });
+    static const char* const fn = "Vedur_MoistAir_TFreeze_CondensingComponent";
+    return onGasObject(fn, object, {}, nullptr, [](GasCache* o, GasModel* m) {
+        return condensingResult(fn, o, m, m->T_freeze, "freezing point");
+    });
 }

@@ -306,6 +306,53 @@ const std::vector<std::string>& PureGas_optionWords() {
     return words;
 }
 
+namespace {
+
+// The component PureGases_Constructor builds on this thread, -1 outside it.
+thread_local int componentBeingBuilt = -1;
+
+struct BuildingComponent {
+    explicit BuildingComponent(int j) : saved_(componentBeingBuilt) { componentBeingBuilt = j; }
+    ~BuildingComponent() { componentBeingBuilt = saved_; }
+    BuildingComponent(const BuildingComponent&) = delete;
+    BuildingComponent& operator=(const BuildingComponent&) = delete;
+
+private:
+    int saved_;
+};
+
+bool sameLetters(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        const char d = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (c != d) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PGI_componentAsWritten(const char* medium) {
+    const std::string given = medium ? medium : "";
+    const char* name = Vedur::currentMediumName;
+    if (!name || componentBeingBuilt < 0) return given;
+    // Component j of the name (separated by "|" or ";"), its medium between
+    // the library's "." and its options.
+    const std::string text = name;
+    size_t start = 0;
+    for (int j = 0; j < componentBeingBuilt; ++j) {
+        start = text.find_first_of("|;", start);
+        if (start == std::string::npos) return given;
+        ++start;
+    }
+    const std::string component = text.substr(start, text.find_first_of("|;", start) - start);
+    const std::string plain = component.substr(0, component.find('('));
+    const size_t dot = plain.find('.');
+    const std::string written = dot == std::string::npos ? plain : plain.substr(dot + 1);
+    return sameLetters(written, given.c_str()) ? written : given;
+}
+
 PureGases PureGases_Constructor(const char* const* libraries, const char* const* media, const char* const* options,
                                 int nc, int condensingIndex, const CallbackFunctions* callbacks) {
     PureGases gases = new (std::nothrow) PureGasCalculation*[nc > 0 ? nc : 1]();
@@ -348,6 +395,7 @@ PureGases PureGases_Constructor(const char* const* libraries, const char* const*
         const char* medium = media ? textOrEmpty(media[j]) : "";
         const std::string optionCopy(optionText(j));
         bool reported = false;
+        const BuildingComponent building(j);
         PureGasCalculation* record = constructComponent(library, medium, optionCopy.c_str(), callbacks, &reported);
         if (!record) {
             if (!reported) reportInvalidName(library, medium);

@@ -112,6 +112,27 @@ const std::vector<std::string>& PureGas_optionWords();
 PureGases PureGases_Constructor(const char* const* libraries, const char* const* media, const char* const* options,
                                 int nc, int condensingIndex, const CallbackFunctions* callbacks);
 
+// The medium of the component being built as the caller wrote it: medium
+// names reach the data sets upper-cased, and a data set whose names differ
+// in letter case only (the NASA formulas CO and Co) needs the spelling. It
+// is the component's medium in the name of the exported call in progress
+// when that component is this medium (any letter case), else medium itself.
+std::string PGI_componentAsWritten(const char* medium);
+
+// The saturation data of a condensing gas at T as the gas model takes them
+// (the record's condensationProperties_T): above the component's critical
+// temperature, where it is known, nothing condenses, so the saturation
+// pressure is +infinity and its slope 0 (a correlation continued there would
+// condense the gas at pressures above its critical one).
+inline void PGI_saturationAt(const PureGasCalculation* g, double T, double* p_s, double* dp_sdT, double* dh_vap,
+                             double* dh_subl, double* ddh_vapdT, double* ddh_subldT) {
+    g->condensationProperties_T(p_s, dp_sdT, dh_vap, dh_subl, ddh_vapdT, ddh_subldT, T, g);
+    if (g->T_crit > 0 && T > g->T_crit) {
+        *p_s = __builtin_inf();
+        *dp_sdT = 0;
+    }
+}
+
 // Applies reference state 0 to 6 by moving h_offset and s_offset.
 void PGI_SetReferenceState(int state, PureGasCalculation* record, const CallbackFunctions* callbacks);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "base/InputCheck.h"
@@ -94,6 +95,69 @@ int NASA_displayNameID(const char* displayName) {
     if (!displayName) return -1;
     for (int i = 0; i < NASA_SPECIES_COUNT; ++i)
         if (std::strcmp(nasaData[i].displayName, displayName) == 0) return i;
+    return -1;
+}
+
+namespace {
+
+// Whether another gas row has the identifier of gas row id.
+bool identifierSharedByGases(int id) {
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i)
+        if (i != id && nasaData[i].phase == 0 && std::strcmp(nasaData[i].identifier, nasaData[id].identifier) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const char* NASA_gasName(int id) {
+    if (id < 0 || id >= NASA_SPECIES_COUNT || nasaData[id].phase != 0) return nullptr;
+    return identifierSharedByGases(id) ? nasaData[id].displayName : nasaData[id].identifier;
+}
+
+int NASA_gasRowOfName(const char* identifier, const char* written, std::string* why) {
+    if (why) why->clear();
+    if (!identifier) return -1;
+    if (!written) written = identifier;
+    int gases[2] = {-1, -1}, found = 0, condensed = -1;
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i) {
+        if (std::strcmp(nasaData[i].identifier, identifier) != 0) continue;
+        if (nasaData[i].phase != 0) {
+            if (condensed < 0) condensed = i;
+        } else if (found < 2) {
+            gases[found++] = i;
+        }
+    }
+    if (found == 1) return gases[0];
+    char text[400];
+    if (found == 2) {
+        for (int g : gases)
+            if (std::strcmp(nasaData[g].displayName, written) == 0) return g;
+        std::snprintf(text, sizeof text,
+                      "NASA.%s names two gases of the NASA table, told apart by the letter case of their formulas: "
+                      "%s (%.6g g/mol) and %s (%.6g g/mol); write the formula of the one meant as published "
+                      "(NASA.%s or NASA.%s).\n",
+                      written, nasaData[gases[0]].displayName, nasaData[gases[0]].molarMass,
+                      nasaData[gases[1]].displayName, nasaData[gases[1]].molarMass, nasaData[gases[0]].displayName,
+                      nasaData[gases[1]].displayName);
+        if (why) *why = text;
+        return -1;
+    }
+    if (condensed >= 0) {
+        // The gas of the same species: the published name before its phase
+        // mark (Co(L) is liquid cobalt, whose gas is Co).
+        const std::string display = nasaData[condensed].displayName;
+        const int gas = NASA_displayNameID(display.substr(0, display.find('(')).c_str());
+        if (gas >= 0 && nasaData[gas].phase == 0)
+            std::snprintf(text, sizeof text,
+                          "NASA.%s is a condensed phase (%s) of the NASA table, not a gas; the gas of the species is "
+                          "NASA.%s.\n",
+                          written, nasaData[condensed].displayName, NASA_gasName(gas));
+        else
+            std::snprintf(text, sizeof text, "NASA.%s is a condensed phase (%s) of the NASA table, not a gas.\n",
+                          written, nasaData[condensed].displayName);
+        if (why) *why = text;
+    }
     return -1;
 }
 

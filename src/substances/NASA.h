@@ -2,6 +2,8 @@
 // and the helpers the gas and liquid data sets share with them.
 #pragma once
 
+#include <string>
+
 #include "substances/NASAData.h"
 #include "zelmo/gas_data.h"
 
@@ -27,6 +29,21 @@ int NASA_intervalOf(const Interval* intervals, int count, double T) {
 // Row of the species whose published name equals the text exactly (case
 // sensitive, e.g. "H2O(L)"), -1 when none.
 int NASA_displayNameID(const char* displayName);
+
+// Gases by name. A medium name is upper case, as the identifiers are; but
+// the table names species by formulas whose letter case matters, and five
+// identifiers stand for two gases each (CO carbon monoxide and Co cobalt,
+// CO+ and Co+, CS and Cs, CS2 and Cs2, SN and Sn). For those the name as
+// written decides: exactly the published formula selects its gas; any other
+// spelling is refused. A condensed phase (H2O[L], H2O[CR], ...) is no gas.
+// The row of the gas whose identifier is given (exactly) and which the
+// spelling written selects, or -1 with the reason in *why (empty when the
+// identifier is no species of the table at all).
+int NASA_gasRowOfName(const char* identifier, const char* written, std::string* why);
+// The name under which a row is a gas: its identifier, the published
+// formula for the rows whose identifier two gases share ("Co"), null for a
+// condensed row.
+const char* NASA_gasName(int id);
 
 // The species functions for the library's own calls (the NASA, VDI 4670,
 // heat-atlas, XTR and built-in gas records, the liquids' absolute entropy):

@@ -52,6 +52,18 @@ bool validState(int i, const char* function, RowRange range, double T, Vedur::In
 
 double finite(const char* function, double value) { return Vedur::dataResult(function, value, kUnset); }
 
+// A correlation the row has no coefficients for, or a temperature where it
+// gives nothing (the liquid beyond its critical temperature), answers its
+// marker (-1 or -1e300) with one message saying so.
+double withoutData(int i, const char* function, double T, double value) {
+    if ((value == kNoData || value == kUnset) && !Vedur::insideInternalCall())
+        terrClass_c(function,
+                    "Row %d (%s) of the heat atlas gives no value of this correlation at T = %.17g K (it has no "
+                    "coefficients for it, or T lies where it is not defined). No result is computed.\n",
+                    i, VDIWAMediumNamesShort[i], T);
+    return value;
+}
+
 // Coefficients A..E of one substance in one correlation.
 struct Coefficients {
     double A, B, C, D, E;
@@ -323,7 +335,7 @@ using namespace HeatAtlas;
 #define VDIWA_DEFINE_T_FUNCTION(function, range, value)                                                   \
     VEDUR_EXPORT double function(int i, double T) {                                                       \
         if (!validState(i, #function, RowRange::range, T, {positiveInput("T", T)})) return kUnset;       \
-        return finite(#function, value);                                                                  \
+        return finite(#function, withoutData(i, #function, T, value));                                    \
     }
 VDIWA_T_FUNCTIONS(VDIWA_DEFINE_T_FUNCTION)
 #undef VDIWA_DEFINE_T_FUNCTION
@@ -347,7 +359,7 @@ VDIWA_T_FUNCTIONS(VDIWA_DEFINE_T_FUNCTION)
         if (!validState(i, #function, RowRange::range, T, {positiveInput("T", T), finiteInput("dTdt", dTdt)})) \
             return kUnset;                                                                                \
         const double derivative = slope;                                                                  \
-        return finite(#function, derivative == kUnset ? kUnset : derivative * dTdt);                      \
+        return finite(#function, withoutData(i, #function, T, derivative == kUnset ? kUnset : derivative * dTdt)); \
     }
 VDIWA_RATE_FUNCTIONS(VDIWA_DEFINE_RATE_FUNCTION)
 #undef VDIWA_DEFINE_RATE_FUNCTION
@@ -382,7 +394,7 @@ VEDUR_EXPORT double VDIWA_specificEntropy_gas_ideal(int i, double p, double T) {
     if (!validState(i, "VDIWA_specificEntropy_gas_ideal", RowRange::Gas, T,
                     {positiveInput("p", p), positiveInput("T", T)}))
         return kUnset;
-    return finite("VDIWA_specificEntropy_gas_ideal", gasEntropy(i, p, T));
+    return finite("VDIWA_specificEntropy_gas_ideal", withoutData(i, "VDIWA_specificEntropy_gas_ideal", T, gasEntropy(i, p, T)));
 }
 
 // Constants of a row.
@@ -396,8 +408,14 @@ VEDUR_EXPORT double VDIWA_specificEntropy_gas_ideal(int i, double p, double T) {
     X(specificEnthalpyOfFormation, VDIWA_h_F)       \
     X(specificGasConstant, _specificGasConstant)
 
-#define VDIWA_CONSTANT(name, table) \
-    VEDUR_EXPORT double VDIWA_##name(int i) { return validRow(i, "VDIWA_" #name) ? table[i] : kUnset; }
+#define VDIWA_CONSTANT(name, table)                                                           \
+    VEDUR_EXPORT double VDIWA_##name(int i) {                                                 \
+        if (!validRow(i, "VDIWA_" #name)) return kUnset;                                      \
+        if (table[i] == kUnset)                                                               \
+            terrClass_c("VDIWA_" #name, "Row %d (%s) of the heat atlas has no value of it. No result is computed.\n", \
+                        i, VDIWAMediumNamesShort[i]);                                         \
+        return table[i];                                                                      \
+    }
 VDIWA_CONSTANTS(VDIWA_CONSTANT)
 #undef VDIWA_CONSTANT
 
@@ -426,7 +444,7 @@ VEDUR_EXPORT double der_VDIWA_specificEntropy_gas_ideal(int i, double p, double 
             {positiveInput("p", p), positiveInput("T", T), finiteInput("dpdt", dpdt), finiteInput("dTdt", dTdt)}))
         return kUnset;
     const double cp = gasHeatCapacity(i, T);
-    if (cp == kUnset) return kUnset;
+    if (cp == kUnset) return finite("der_VDIWA_specificEntropy_gas_ideal", withoutData(i, "der_VDIWA_specificEntropy_gas_ideal", T, kUnset));
     return finite("der_VDIWA_specificEntropy_gas_ideal", cp / T * dTdt - _specificGasConstant[i] * dpdt / p);
 }
 

@@ -106,6 +106,68 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The option \"…\" of … takes …; it is ignored and the default is used.",
          [] { isValid("R134A(RECALCULATE_EXACTLY=3)"); }},
+        {"NASA.… names two gases of the NASA table, told apart by the letter case of their formulas: …",
+         [] { Vedur_GasFunctions_molarMass_n(0, "NASA.sN", 1, 0); }},
+        {"NASA.… is a condensed phase (…) of the NASA table, not a gas…",
+         [] { Vedur_GasFunctions_molarMass_n(0, "NASA.H2O[L]", 1, 0); }},
+        {"The object was created with flags without bit 0 (value 1), so it computes no transport properties: …",
+         [] {
+             const double xi[1] = {0.01};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 0, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_dynamicViscosity_pTxi(1e5, 300, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"…: its data set gives no … data, so the gas has no transport properties; viscosity, thermal conductivity "
+         "and Prandtl number are -1.",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "NASA.CH4", 1, 0); }},
+        {"At p = … Pa no state of the gas model has h = … J/kg: its enthalpy jumps over it at T = … K (the data of "
+         "its condensate). No result is computed.",
+         [] {
+             const double xi[2] = {0.010628739058645037, 0.17242549029078585};
+             void* o = Vedur_Gas_createExternalObject("VDIWA2006.DICHLOROACETIC ACID|NASA.BF2|NASA.CU3CL3", 1, xi, 3,
+                                                      1, "catalogue");
+             Vedur_GasObjectFunctions_temperature_phxi(1e300, -2272000, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"The gas has no condensing component (its condensingIndex is below 1), so it has no …. No result is "
+         "computed.",
+         [] { Vedur_GasFunctions_freezingPoint("NASA.N2", 1, 0); }},
+        {"T = … K lies above the critical temperature … K of the condensing component …: it has no saturation "
+         "pressure there. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_saturationPartialPressure_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"The data set of component … (…) gives no enthalpy of formation. No result is computed.",
+         [] { Vedur_GasFunctions_specificEnthalpyOfFormation_n(0, "DIESELEXHAUSTGAS_2", 1, 0); }},
+        {"The data of the condensing component … give no liquid density at T = … K …. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, xi, 2, 1, "catalogue");
+             Vedur_Gas_liquidDensity_T(600, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"Row … (…) of the heat atlas gives no value of this correlation at T = … K …. No result is computed.",
+         [] { VDIWA_density_liq(0, 1e4); }},
+        {"At p = … Pa and d = … kg/m3 the gas would hold condensate …; a state from pressure and density is given "
+         "for a gas without condensate only. No result is computed.",
+         [] {
+             const double xi[1] = {0.1};
+             void* o = Vedur_Gas_createExternalObject("MOISTAIR", 1, xi, 2, 1, "catalogue");
+             Vedur_GasMixture_temperature_pdxi(1e5, 1.1, xi, o);
+             Vedur_Gas_destroyExternalObject(o);
+         }},
+        {"T = … K lies … K, the … temperature of the gas model's states: its range is … to … K, and …. No result is "
+         "computed.",
+         [] { Vedur_GasFunctions_density_pTxi(1e5, 1e6, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"… = … J/… lies … J/…, the … of the gas model's states at p = … Pa (at T = … K: …). No result is computed.",
+         [] { Vedur_GasFunctions_temperature_phxi(1e5, 1e12, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"At T = … K the transport data of the gas are not extrapolated: …",
+         [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 3000, nullptr, "VEDUR.DRYAIR", 1, 0); }},
+        {"The option word … of … is given … times (…); it is ignored and the default is used.",
+         [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
         {"… = … is … the range … to … of …; … No further warning for this end of the range.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 1000, nullptr, "R134A", 1); }},
         {"… = … is … the range … of …; the properties are extrapolated from the range end….",
@@ -170,8 +232,11 @@ const std::map<std::string, std::function<void()>>& calls() {
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
         {"The medium gives no value here: the result is … (…).",
          [] {
-             void* object = Vedur_Gas_createExternalObject("NASA.UF-", 5, nullptr, 1, 0, "catalogue");
-             Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(1776.7622554853408, 20000.02, nullptr, object);
+             // Water of a humid gas at 2500 K: its saturation pressure lies
+             // far above the gas's pressure (1e20).
+             const double xi[1] = {0.032947052037930233};
+             void* object = Vedur_Gas_createExternalObject("VOVODEZO.WATER|NASA.GA", 5, xi, 2, 1, "catalogue");
+             Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(120975.88721719725, 2500, xi, object);
              Vedur_Gas_destroyExternalObject(object);
          }},
         {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",

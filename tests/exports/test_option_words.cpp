@@ -97,7 +97,7 @@ const OptionCase kGas[] = {
     {"unreadable reference state", "VEDUR.DRYAIR(REFERENCESTATE=ABC)", "VEDUR.DRYAIR",
      "The option REFERENCESTATE= of DRYAIR takes a number from 0 to 6"},
     {"options of the moist-air name", "VOVODEZO.MOISTAIR(FAST)", "VOVODEZO.MOISTAIR",
-     "The options \"FAST\" of VOVODEZO.MOISTAIR are not known", 1},
+     "The option \"FAST\" of VOVODEZO.MOISTAIR is not known", 1},
     {"unknown word of a gas", "VEDUR.DRYAIR(FAST)", "VEDUR.DRYAIR", "The option \"FAST\" of VEDUR.DRYAIR is not known"},
     {"value of the debug mask", "VDIWA2006.METHANE(VERBOSELEVEL=ABC)", "VDIWA2006.METHANE",
      "The option \"VERBOSELEVEL=ABC\" of VDIWA2006.METHANE takes an integer from 0 to 15"},
@@ -352,6 +352,139 @@ TEST(OptionWords, QuotedAndOutOfRangeValuesOfEveryWord) {
         }
     }
     printf("%d option values checked\n", checked);
+}
+
+namespace {
+
+// A medium of each family with its by-name value and an impossible call.
+struct FamilyMedium {
+    const char* what;
+    const char* name;  // "(" + options + ")" is appended
+    double (*value)(const std::string& name);
+    double (*impossible)(const std::string& name);  // -1 and an error where errors are shown
+};
+
+double vleFamilyValue(const std::string& n) { return Vedur_VLEFluidFunctions_density_pTxi(1e6, 320, nullptr, n.c_str(), 1); }
+double vleFamilyImpossible(const std::string& n) {
+    return Vedur_VLEFluidFunctions_density_pTxi(1e6, -1, nullptr, n.c_str(), 1);
+}
+double gasFamilyValue(const std::string& n) { return Vedur_GasFunctions_density_pTxi(1e5, 320, nullptr, n.c_str(), 1, 0); }
+double gasFamilyImpossible(const std::string& n) {
+    return Vedur_GasFunctions_density_pTxi(1e5, -1, nullptr, n.c_str(), 1, 0);
+}
+const double kMoist[1] = {0.01};
+double moistFamilyValue(const std::string& n) { return Vedur_GasFunctions_density_pTxi(1e5, 320, kMoist, n.c_str(), 2, 1); }
+double moistFamilyImpossible(const std::string& n) {
+    return Vedur_GasFunctions_density_pTxi(1e5, -1, kMoist, n.c_str(), 2, 1);
+}
+double liquidFamilyValue(const std::string& n) { return Vedur_LiquidFunctions_density_Txi(320, nullptr, n.c_str(), 1); }
+double liquidFamilyImpossible(const std::string& n) {
+    return Vedur_LiquidFunctions_density_Txi(-1, nullptr, n.c_str(), 1);
+}
+
+}  // namespace
+
+// VERBOSELEVEL= is read by one rule in every family: the whole value is the
+// mask ("1E1" is 10, "0E0" is 0; "0X5" is no number and is refused with one
+// message, the process-wide mask then holds), and a word given twice is
+// refused with one message whatever the family (the mask too).
+TEST(OptionWords, OneReaderForEveryFamily) {
+    const FamilyMedium media[] = {
+        {"Helmholtz", "VEDUR.R134A", vleFamilyValue, vleFamilyImpossible},
+        {"cubic", "VDIWA2006.METHANE", vleFamilyValue, vleFamilyImpossible},
+        {"real-time", "RUVEZOV.R134A", vleFamilyValue, vleFamilyImpossible},
+        {"gas", "VEDUR.DRYAIR", gasFamilyValue, gasFamilyImpossible},
+        {"NASA gas", "NASA.N2", gasFamilyValue, gasFamilyImpossible},
+        {"moist air", "VEDUR.MOISTAIR", moistFamilyValue, moistFamilyImpossible},
+        {"simple moist air", "VEDUR.SIMPLEMOISTAIR", moistFamilyValue, moistFamilyImpossible},
+        {"VDI 4670 moist air", "VDI4670.MOISTAIR", moistFamilyValue, moistFamilyImpossible},
+        {"exhaust gas", "VOVODEZO.EXHAUSTGAS", gasFamilyValue, gasFamilyImpossible},
+        {"pure liquid", "VEDUR.THERMINOL66", liquidFamilyValue, liquidFamilyImpossible},
+        {"simple oil", "VEDUR.SIMPLEOIL", liquidFamilyValue, liquidFamilyImpossible},
+    };
+    const struct {
+        const char* options;
+        const char* report;  // once at the first use, empty: none
+        bool errorsShown;    // the impossible call says why
+    } rows[] = {
+        {"VERBOSELEVEL=1E1", "", true},   // 10: errors and plain text
+        {"VERBOSELEVEL=0E0", "", false},  // 0: nothing
+        {"VERBOSELEVEL=+2.0", "", true},  // 2: errors
+        {"VERBOSELEVEL=0X5", "takes an integer from 0 to 15; it is ignored and the default is used", true},
+        {"VERBOSELEVEL=5X", "takes an integer from 0 to 15; it is ignored and the default is used", true},
+        {"VERBOSELEVEL=0,VERBOSELEVEL=0", "The option word VERBOSELEVEL of", true},
+        {"VERBOSELEVEL=3,VERBOSELEVEL=11", "is given 2 times (\"VERBOSELEVEL=3\", \"VERBOSELEVEL=11\")", true},
+    };
+    for (const FamilyMedium& m : media) {
+        const double plain = m.value(m.name);
+        ASSERT_GT(plain, 0) << m.what;
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(m.what) + ": " + row.options);
+            const std::string name = std::string(m.name) + "(" + row.options + ")";
+            MessageCapture capture;
+            EXPECT_EQ(m.value(name), plain);
+            if (*row.report) {
+                EXPECT_EQ(capture.count(row.report), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+                EXPECT_EQ(capture.texts().size(), 1u);
+            } else {
+                EXPECT_EQ(capture.texts().size(), 0u) << capture.texts()[0];
+            }
+            capture.clear();
+            EXPECT_EQ(m.impossible(name), -1);
+            EXPECT_EQ(capture.texts().size(), row.errorsShown ? 1u : 0u);
+            EXPECT_EQ(Gb_get_debug_level(~0), 11);  // the process-wide mask is left alone
+        }
+    }
+}
+
+// Any other word given twice is refused the same way: neither value is
+// taken, one message, the medium as without the word.
+TEST(OptionWords, AWordGivenTwiceIsRefused) {
+    const OptionCase cases[] = {
+        {"Helmholtz reference state", "R134A(REF=NBP,REF=IIR)", "R134A",
+         "The option word REF of VEDUR.R134A is given 2 times (\"REF=NBP\", \"REF=IIR\"); it is ignored and the "
+         "default is used."},
+        {"Helmholtz equation", "R134A(EOS=FE2,EOS=FEQ)", "R134A", "The option word EOS of VEDUR.R134A is given 2 times"},
+        {"record switch", "R134A(SMOOTHDENSITY=TRUE,SMOOTHDENSITY=FALSE)", "R134A",
+         "The option word SMOOTHDENSITY of VEDUR.R134A is given 2 times"},
+        {"cubic equation", "VDIWA2006.METHANE(EOS=SRK,EOS=PR)", "VDIWA2006.METHANE",
+         "The option word EOS of VDIWA2006.METHANE is given 2 times"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageCapture capture;
+        const double h = Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c.name, 1);
+        EXPECT_EQ(capture.count(c.message), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(h, Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 320, nullptr, c.plain, 1));
+    }
+    const struct {
+        const char* name;
+        const char* message;
+    } gases[] = {
+        {"VEDUR.DRYAIR(REFERENCESTATE=3,REFERENCESTATE=5)", "The option word REFERENCESTATE of VEDUR.DRYAIR is given 2"},
+        {"NASA.N2(MIX=NASA,MIX=NASA)", "The option word MIX of NASA.N2 is given 2 times"},
+    };
+    for (const auto& c : gases) {
+        SCOPED_TRACE(c.name);
+        MessageCapture capture;
+        const double h = Vedur_GasFunctions_specificEnthalpy_pTxi(1e5, 320, nullptr, c.name, 1, 0);
+        EXPECT_EQ(capture.count(c.message), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
+        EXPECT_EQ(capture.texts().size(), 1u);
+        const std::string plain = std::string(c.name).substr(0, std::string(c.name).find('('));
+        EXPECT_EQ(h, Vedur_GasFunctions_specificEnthalpy_pTxi(1e5, 320, nullptr, plain.c_str(), 1, 0));
+    }
+    // The exhaust gas refuses a word given twice (which air ratio is meant
+    // is not known): no medium, a message at each use.
+    for (const char* name : {"VOVODEZO.EXHAUSTGAS(LAMBDA=2,LAMBDA=1.5)", "VOVODEZO.EXHAUSTGAS(LAMBDA=0X2)"}) {
+        SCOPED_TRACE(name);
+        for (int k = 0; k < 2; ++k) {
+            MessageCapture capture;
+            EXPECT_EQ(Vedur_GasFunctions_density_pTxi(1e5, 600, nullptr, name, 1, 0), -1);
+            EXPECT_EQ(capture.texts().size(), 1u);
+            EXPECT_EQ(capture.count("the text after the number is ignored"), 0);
+        }
+    }
 }
 
 TEST(OptionWords, GasWordsAreReportedAndIgnored) {

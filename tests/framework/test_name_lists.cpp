@@ -154,9 +154,12 @@ TEST(NameLists, GasNames) {
     // XTR rows with their coefficient data only.
     int xtrGases = 0;
     for (int i = 0; i < XTR_NumberOfMediums; ++i) xtrGases += XTR_rowHasBlocks(i);
+    // NASA rows that are gases (condensed phases are none).
+    int nasaGases = 0;
+    for (int i = 0; i < NASA_numMediums(); ++i) nasaGases += NASA_gas(i) == 0;
     EXPECT_EQ(gas.size(), 7u + static_cast<size_t>((xtr ? xtrGases : 0) +
                                                     (vdi4670 ? _vdi4670_n_mediumNames : 0) +
-                                                    (heatAtlas ? heatAtlasGases : 0) + NASA_numMediums()));
+                                                    (heatAtlas ? heatAtlasGases : 0) + nasaGases));
     EXPECT_EQ(gas[7], xtr       ? std::string("VOVODEZO.") + XTR_mediumName(XTR_rowHasBlocks(0) ? 0 : 7)
                       : vdi4670 ? std::string("VDI4670.") + _vdi4670_mediumNames[0]
                                 : std::string("NASA.") + NASA_mediumName(0));

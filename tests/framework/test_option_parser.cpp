@@ -229,7 +229,15 @@ TEST(ReportUnknownOptions, OneMessagePerItemNotTaken) {
         {"FLAG,ANY=X Y,N=-2.5E3,MODE=B", 0, ""},
         {"NOSUCH", 1, "The option \"NOSUCH\" of LIB.MEDIUM is not known; it is ignored."},
         {"N=ABC", 1, "The option \"N=ABC\" of LIB.MEDIUM takes a decimal number; it is ignored and the default"},
-        {"N=5X", 1, "The option \"N=5X\" of LIB.MEDIUM takes a decimal number; the text after the number is ignored."},
+        // A number is the whole value: "5X" and "0X2" are none.
+        {"N=5X", 1, "The option \"N=5X\" of LIB.MEDIUM takes a decimal number; it is ignored and the default is used."},
+        {"N=0X2", 1, "The option \"N=0X2\" of LIB.MEDIUM takes a decimal number; it is ignored and the default"},
+        {"VERBOSELEVEL=0X5", 1, "The option \"VERBOSELEVEL=0X5\" of LIB.MEDIUM takes an integer from 0 to 15; it is"},
+        {"VERBOSELEVEL=1E1,N=+2.5E-1", 0, ""},
+        // A word given twice: neither value is taken (one report).
+        {"N=1,FLAG,N=2", 1, "The option word N of LIB.MEDIUM is given 2 times (\"N=1\", \"N=2\"); it is ignored and the "
+                            "default is used."},
+        {"FLAG,FLAG,FLAG", 1, "The option word FLAG of LIB.MEDIUM is given 3 times"},
         {"N=", 1, "takes a decimal number"},
         {"MODE=C", 1, "The option \"MODE=C\" of LIB.MEDIUM takes one of A|B; it is ignored and the default is used."},
         {"FLAG=1", 1, "takes no value"},

@@ -165,7 +165,7 @@ TEST(RefusalTexts, ACallThatWarnsAndFailsSendsTheError) {
 }
 
 // In every family a call that warns of its range and then gives no value
-// (the sentinel, or a marker: -1, -1e300, 1e300, 1e-20) sends one error,
+// (the sentinel, or a marker: -1, -1e300, +-1e20, 1e300, 1e-20) sends one error,
 // which carries the warning: the states the catalogue sweep found, each on a
 // fresh object of a medium drawn by it (and the same call by name where the
 // family has one).
@@ -180,6 +180,7 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
         std::vector<double> xi;
         int flags;
         std::function<double(void*, const double*)> call;
+        int condensingIndex = 0;  // (a gas's)
     };
     const char* const cubic = "VDIWA2006.BUTANE(EOS=VDW)|VDIWA2006.ISOPROPYL ALCOHOL|VDIWA.CARBON DIOXIDE";
     const std::vector<Row> rows = {
@@ -218,11 +219,12 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
          [](void* o, const double* xi) {
              return Vedur_VLEFluidObjectFunctions_moleFraction_dTxin(75.195368605169435, 19.549500000000002, xi, 0, o);
          }},
-        {"gas, saturation humidity ratio above the range", Kind::Gas, "NASA.UF-", 1, {}, 5,
+        {"gas, saturation humidity ratio above the range", Kind::Gas, "VOVODEZO.WATER|NASA.GA", 2,
+         {0.032947052037930233}, 5,
          [](void* o, const double* xi) {
-             return Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(1776.7622554853408, 20000.019999999997, xi,
-                                                                          o);
-         }},
+             return Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(120975.88721719725, 3500, xi, o);
+         },
+         1},
         {"liquid, pressure far below the range", Kind::Liquid, "IIR_SWF.METHYLALCOHOL-WATER_6.7", 1, {}, 1,
          [](void* o, const double* xi) { return Vedur_LiquidObjectFunctions_pressure_Txi(1e-300, xi, o); }},
         {"liquid, viscosity far above the range", Kind::Liquid, "VEDUR.SIMPLEOIL(CONFIG=CO2)", 1, {}, 1,
@@ -235,12 +237,13 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
         void* object = row.kind == Kind::Vle ? Vedur_VLEFluid_createExternalObject(row.medium, row.flags, xi, row.nc,
                                                                                    "sweep")
                        : row.kind == Kind::Gas
-                           ? Vedur_Gas_createExternalObject(row.medium, row.flags, xi, row.nc, 0, "sweep")
+                           ? Vedur_Gas_createExternalObject(row.medium, row.flags, xi, row.nc, row.condensingIndex, "sweep")
                            : Vedur_Liquid_createExternalObject(row.medium, row.flags, xi, row.nc, "sweep");
         ASSERT_NE(object, nullptr);
         MessageCapture capture;
         const double result = row.call(object, xi);
-        EXPECT_TRUE(result == -1 || result == -1e300 || result == 1e300 || result == 1e-20) << result;
+        EXPECT_TRUE(result == -1 || result == -1e300 || result == 1e300 || result == 1e20 || result == 1e-20)
+            << result;
         const std::string text = oneMessage(capture);
         EXPECT_EQ(text.rfind("Vedur-Error(sweep, ", 0), 0u) << text;
         EXPECT_NE(text.find(" the range "), std::string::npos) << "the warning is carried: " << text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,14 @@ std::vector<std::string> heatAtlasCasNumbers() {
         cas.push_back(line.substr(at, line.find(',', at) - at));
     }
     return cas;
+}
+
+const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas) {
+    for (int k = 0; k < Vedur::Helmholtz::helmholtzDatabase_size; ++k) {
+        const auto& row = Vedur::Helmholtz::helmholtzDatabase[k];
+        if (row.CASnumber && cas == row.CASnumber) return &row;
+    }
+    return nullptr;
 }
 
 std::vector<std::string> cells(const std::string& line) {
@@ -183,6 +192,70 @@ double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, 
         sum += y[j] * value[j] / denominator;
     }
     return sum;
+}
+
+std::vector<std::string> publishedGasFileLines(const std::string& name) {
+    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/" + name);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line.resize(std::max<size_t>(line.size(), 80), ' ');
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+double fortranNumber(std::string text) {
+    for (char& c : text)
+        if (c == 'D' || c == 'd') c = 'E';
+    for (size_t at = text.find("E "); at != std::string::npos; at = text.find("E ")) text[at + 1] = '+';
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Reads one record at line i and moves i behind it.
+namespace {
+
+NasaFileSpecies readRecord(const std::vector<std::string>& lines, size_t& i) {
+    NasaFileSpecies s;
+    s.name = trimmed(lines[i].substr(0, 18));
+    const std::string& second = lines[i + 1];
+    s.count = std::atoi(second.substr(0, 2).c_str());
+    s.phase = std::atoi(second.substr(50, 2).c_str());
+    s.M = fortranNumber(second.substr(52, 13));
+    s.Hf = fortranNumber(second.substr(65, 15));
+    i += 2;
+    for (int k = 0; k < s.count; ++k, i += 3) {
+        std::vector<double> v = {fortranNumber(lines[i].substr(0, 11)), fortranNumber(lines[i].substr(11, 11)),
+                                 fortranNumber(lines[i].substr(65, 15))};
+        for (int m = 0; m < 5; ++m) v.push_back(fortranNumber(lines[i + 1].substr(16 * m, 16)));
+        for (int m : {0, 1, 3, 4}) v.push_back(fortranNumber(lines[i + 2].substr(16 * m, 16)));
+        s.intervals.push_back(v);
+    }
+    if (s.count == 0) ++i;
+    return s;
+}
+
+}  // namespace
+
+std::vector<NasaFileSpecies> publishedNasaSpecies() {
+    std::vector<std::string> lines;
+    for (const std::string& l : publishedGasFileLines("thermo.inp"))
+        if (l[0] != '!') lines.push_back(l);
+    size_t i = 0;
+    while (trimmed(lines[i]) != "thermo") ++i;
+    i += 2;
+    std::vector<NasaFileSpecies> species;
+    while (lines[i].compare(0, 12, "END PRODUCTS") != 0) species.push_back(readRecord(lines, i));
+    ++i;
+    species.push_back(readRecord(lines, i));  // Air, the first reactant
+    return species;
 }
 
 double simpleWaterPressure(double T) {

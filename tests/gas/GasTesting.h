@@ -9,6 +9,7 @@
 
 #include "gas/GasModel.h"
 #include "gas/PureGasCalculation.h"
+#include "helmholtz/HelmholtzDatabase.h"
 
 namespace gas_test {
 
@@ -75,6 +76,8 @@ constexpr double kP = 101325;
 
 // CAS number of each heat-atlas row, from data/published/gas/heat-atlas-map.csv.
 std::vector<std::string> heatAtlasCasNumbers();
+// The library's Helmholtz fluid of a CAS number, or null.
+const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas);
 
 // Comparisons of the heat-atlas rows with independent references, whose
 // deviations beyond a bound are listed in tables of docs/gas-data.md.
@@ -127,6 +130,27 @@ std::map<std::string, NasaFit> readTransInp();
 // conductivities) with mole fractions y, molar masses M and viscosities eta.
 double wilkeMixture(const std::vector<double>& y, const std::vector<double>& M, const std::vector<double>& eta,
                     const std::vector<double>& value);
+
+// The published files of data/published/gas as lines of at least 80
+// characters (the fixed columns of the NASA files), read by the tests on
+// their own.
+std::vector<std::string> publishedGasFileLines(const std::string& name);
+// A number as the NASA files print it (Fortran D exponents, "E 00").
+double fortranNumber(std::string text);
+std::string trimmed(const std::string& text);
+
+// One species record of thermo.inp: its published name, interval count,
+// phase (0 gas), molar mass (g/mol), heat of formation and per interval
+// T_low, T_high, dH0, a1..a7, b1, b2.
+struct NasaFileSpecies {
+    std::string name;
+    int count = 0, phase = 0;
+    double M = 0, Hf = 0;
+    std::vector<std::vector<double>> intervals;
+};
+// The records of the PRODUCTS section in file order, then Air, the first
+// record of REACTANTS.
+std::vector<NasaFileSpecies> publishedNasaSpecies();
 
 // Saturation pressure of SIMPLEWATER as published (over water above 273.15 K,
 // over ice at and below).

@@ -143,14 +143,24 @@ TEST(ExhaustGas, BadOptionsAreRefused) {
         EXPECT_TRUE(capture.contains(c.message));
         delete[] xi;
     }
-    {
-        // A value that begins with a number is that number, as for every
-        // medium's options; the rest is reported once.
+    // A number is the whole value, as for every medium's options ("0X2" is
+    // no number), and a word is given once: otherwise which air ratio is
+    // meant is not known and the medium is refused, with one message.
+    const struct {
+        const char* options;
+        const char* message;
+    } unclear[] = {
+        {"LAMBDA=2x", "The value of LAMBDA= is not a number: \"2x\".\n"},
+        {"LAMBDA=0x2", "The value of LAMBDA= is not a number: \"0x2\".\n"},
+        {"LAMBDA=2,LAMBDA=1.5", "The option LAMBDA= is given 2 times; which value is meant is not known.\n"},
+        {"X_CO=0.1,LAMBDA=2,X_CO=0.1", "The option X_CO= is given 2 times"},
+    };
+    for (const auto& c : unclear) {
+        SCOPED_TRACE(c.options);
         MessageCapture capture;
-        const Composition trailing = compose("LAMBDA=2x"), plain = compose("LAMBDA=2");
-        ASSERT_TRUE(trailing.ok && plain.ok);
-        EXPECT_EQ(trailing.xi, plain.xi);
-        EXPECT_EQ(capture.count("the text after the number is ignored"), 1);
+        EXPECT_FALSE(compose(c.options).ok);
+        EXPECT_EQ(capture.count(c.message), 1);
+        EXPECT_EQ(capture.texts().size(), 1u);
     }
     MessageCapture capture;
     EXPECT_FALSE(model("VOVODEZO.EXHAUSTGAS(PHI_INTAKE=101)", 0));

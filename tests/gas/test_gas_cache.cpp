@@ -203,11 +203,15 @@ TEST(GasCache, EveryCallOnOneObjectEqualsAFreshObject) {
                 ObjectPtr fresh = make();
                 {
                     MessageCapture capture;
+                    // (A call starts with no refused state, as the exported
+                    // functions start it.)
+                    shared->stateRefused = false;
                     sharedValue = call.run(shared.get());
                     sharedMessages = messagesOf(capture);
                 }
                 {
                     MessageCapture capture;
+                    fresh->stateRefused = false;
                     freshValue = call.run(fresh.get());
                     freshMessages = messagesOf(capture);
                 }

@@ -214,23 +214,24 @@ TEST(GasDewWetBulb, DewPointIdentities) {
             EXPECT_NEAR(m->dewTemperature_phxi(xi, byH.get(), m.get(), kP, state->h), T_d, 1e-6)
                 << h.name << " " << c[0] << " " << c[1];
         }
-        // Dry air: the dew point of x = 1e-8 (or, where that lies below the
-        // model's range, the lowest temperature with the range warning).
+        // Dry air: the dew point of x = 1e-8 (where that lies below the
+        // model's range, in the extrapolation of its data, with the range
+        // warning; below that refused).
         const double xi0[] = {0, h.xi.size() > 1 ? 0.75 : 0.99};
+        const double dryGas[] = {0.75};  // the dry gas of xi0 for three components
         ObjectPtr ph = object(m.get());
         m->setState_pTxi(xi0, ph.get(), m.get(), kP, 300);
         MessageCapture capture;
         ObjectPtr dry = object(m.get());
         const double T_d = m->dewTemperature_phxi(xi0, dry.get(), m.get(), kP, ph->h);
         ObjectPtr trace = object(m.get());
-        m->setState_pThumRatioxidg(nullptr, trace.get(), m.get(), kP, 300, 1e-8);
+        m->setState_pThumRatioxidg(h.xi.size() > 1 ? dryGas : nullptr, trace.get(), m.get(), kP, 300, 1e-8);
         EXPECT_FALSE(capture.contains("Failed to compute")) << h.name;
-        if (capture.contains("is below the range")) {
-            EXPECT_EQ(T_d, m->T_min) << h.name;
-            EXPECT_GT(saturationPressure(m.get(), T_d), trace->p_i[0]) << h.name;
+        if (dry->stateRefused) {
             EXPECT_TRUE(capture.contains("the humidity ratio 1e-08 has the relative humidity 100 %")) << h.name;
         } else {
             EXPECT_NEAR(saturationPressure(m.get(), T_d) / trace->p_i[0], 1, 1e-6) << h.name;
+            EXPECT_EQ(T_d < m->T_min, capture.contains("is below the range")) << h.name;
         }
     }
 }

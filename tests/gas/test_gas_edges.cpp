@@ -94,7 +94,7 @@ TEST(GasEdges, PressureDensityStatesKeepTheIdealGasLaw) {
             }
         }
         EXPECT_GT(states, 60);
-        EXPECT_EQ(capture.count("pdxi is not available for saturated states"), refused);
+        EXPECT_EQ(capture.count("a state from pressure and density is given for a gas without condensate only"), refused);
     }
 }
 
@@ -249,7 +249,7 @@ TEST(GasEdges, VapourAloneIsRefusedAnyFiniteHumidityRatioIsNot) {
         Vedur_MoistAir_massFractionVector_pTxiVaporxidg(kP, 300, 1, nullptr, o.handle, xi);
         EXPECT_EQ(capture.texts().size(), 1u);
         EXPECT_TRUE(capture.contains("The input xiVapor = 1 is not possible"));
-        EXPECT_EQ(xi[0], -7);
+        EXPECT_EQ(xi[0], -1e30);  // the refused vector holds the sentinel
     }
     {
         capture.clear();
@@ -302,17 +302,28 @@ TEST(GasEdges, PossibleRelativeHumidityKeepsItsValue) {
 
 // The dew temperature of a vapour partial pressure below the saturation
 // pressure at the lowest temperature of the data is a possible input: the
-// range end with the range warning (once per object), not a failure.
-TEST(GasEdges, DewTemperatureBelowTheRangeIsTheRangeEndWithAWarning) {
+// temperature of the extrapolated data with the range warning (once per
+// object; it was the range end, 213.13 K, whatever the humidity), and
+// beyond the extrapolation a refusal.
+TEST(GasEdges, DewTemperatureBelowTheRangeIsExtrapolatedWithAWarning) {
     ExternalObject o("MOISTAIR", nullptr, 2, 1);
     ASSERT_NE(o.handle, nullptr);
     MessageCapture capture;
     const double dry[] = {0.0};
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_phxi(kP, 2e4, dry, o.handle), 213.13);
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-3, nullptr, o.handle), 213.13);
+    const double T_h = Vedur_GasMixture_dewTemperature_phxi(kP, 2e4, dry, o.handle);
+    const double T_phi = Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-3, nullptr, o.handle);
+    EXPECT_LT(T_h, 213.13);
+    EXPECT_LT(T_phi, 213.13);
+    EXPECT_NE(T_h, T_phi);
+    // The vapour partial pressure at 300 K and 0.001 % is the saturation
+    // pressure of the dew point (SIMPLEWATER's ice branch, continued).
+    EXPECT_NEAR(gas_test::simpleWaterPressure(T_phi) / (1e-5 * gas_test::simpleWaterPressure(300)), 1, 1e-6);
     EXPECT_EQ(capture.count("Vedur-Warning:"), 1);
     EXPECT_EQ(capture.count("is below the range 213.13 to 473.15 of the gas model"), 1);
     EXPECT_EQ(capture.count("Failed"), 0);
+    capture.clear();
+    EXPECT_EQ(Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 1e-300, nullptr, o.handle), -1e30);  // its sentinel
+    EXPECT_EQ(capture.count("lies below the temperatures of the gas model's states"), 1);
     // Inside the range the dew point is where the vapour partial pressure is
     // the saturation pressure.
     const double T_dew = Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 40, nullptr, o.handle);
@@ -363,9 +374,11 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         EXPECT_EQ(fromH->T, m->T_min);
         EXPECT_NEAR(fromS->T, m->T_min, 1e-9);
         EXPECT_TRUE(capture.texts().empty());
-        // Beyond the range: the warning, in the common wording.
+        // Beyond the range: the warning, in the common wording, and the
+        // temperature of the extrapolated data.
         m->setState_phxi(xi, fromH.get(), m.get(), 1e5, h - 1000);
-        EXPECT_EQ(fromH->T, m->T_min);
+        EXPECT_LT(fromH->T, m->T_min);
+        EXPECT_NEAR(Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), 1e5, fromH->T), h - 1000, 1e-9 * std::fabs(h));
         EXPECT_EQ(capture.count("Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi"), 1);
         EXPECT_EQ(capture.count("h = "), 1);
         EXPECT_EQ(capture.count("is below the range"), 1);
@@ -380,7 +393,8 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         const double xi[] = {0.01};
         MessageCapture capture;
         const double s = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e5, above, xi, o.handle);
-        EXPECT_EQ(s, Vedur_GasFunctions_specificEntropy_pTxi(1e5, T_max, xi, "VOVODEZO.MOISTAIR", 2, 1));
+        const double sAtMax = Vedur_GasFunctions_specificEntropy_pTxi(1e5, T_max, xi, "VOVODEZO.MOISTAIR", 2, 1);
+        EXPECT_NEAR(s, sAtMax, 1e-12 * std::fabs(sAtMax));
         EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_psxi(1e5, s, xi, o.handle), T_max, 1e-9);
         EXPECT_TRUE(capture.texts().empty());
         Vedur_GasObjectFunctions_density_pTxi(1e5, T_max + 1, xi, o.handle);
@@ -410,7 +424,8 @@ TEST(GasEdges, StatesAtARangeEndAreInside) {
         ExternalObject beyond(name, xi, 2, 1);
         const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, T_max, xi, states.handle);
         const double cp = Vedur_GasObjectFunctions_specificIsobaricHeatCapacity_pTxi(1e5, T_max, xi, states.handle);
-        EXPECT_EQ(Vedur_GasObjectFunctions_temperature_phxi(1e5, h + 1e-4 * cp, xi, beyond.handle), T_max);
+        EXPECT_NEAR(Vedur_GasObjectFunctions_temperature_phxi(1e5, h + 1e-4 * cp, xi, beyond.handle), T_max + 1e-4,
+                    1e-7);
         EXPECT_EQ(capture.count("is above the range"), 1);
     }
 }

@@ -108,17 +108,18 @@ TEST(GasHumidityBlocks, DryGasIsRefused) {
     MessageCapture capture;
     Object dry("NASA.N2|NASA.O2", {0.77}, 2, 0);
     ASSERT_NE(dry.object, nullptr);
-    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 300, nullptr, dry.object), -1e30);
+    EXPECT_EQ(Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 300, nullptr, dry.object), -1);
     EXPECT_TRUE(capture.contains("Vedur-Error(humid, Vedur_Gas_saturationHumidityRatio_pTxidg, mediumPointerID=" +
                                  std::to_string(dry.cache()->mediumPointerID) +
-                                 "): This function can only be called if the first component is the a condensing "
-                                 "component (Vapour).\n"));
+                                 "): The gas has no condensing component (its condensingIndex is below 1), so it "
+                                 "has no saturation humidity ratio. No result is computed.\n"));
     const double vector[] = {0.01};
     double xi[2] = {7, 7};
     capture.clear();
     Vedur_Gas_xi_humRatioxidg(vector, dry.object, xi);
-    EXPECT_EQ(xi[0], 7);
-    EXPECT_TRUE(capture.contains("No condensing component has been defined.\n"));
+    EXPECT_EQ(xi[0], -1);  // the model's one fraction refused, nothing else written
+    EXPECT_EQ(xi[1], 7);
+    EXPECT_EQ(capture.texts().size(), 1u);
 }
 
 TEST(GasHumidityBlocks, NullObjectGivesSentinels) {

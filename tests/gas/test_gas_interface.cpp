@@ -250,13 +250,15 @@ TEST(GasFamilies, NameBasedAndObjectMembersAgree) {
             }
         }
     }
-    // (The one error: a member without a value for the medium, such as the
-    // gaseous fraction (-1e300) or the saturation humidity ratio (1e300) of
-    // a gas without a condensing component, says so.)
-    for (const std::string& text : capture.texts()) {
-        if (text.find("Error") == std::string::npos) continue;
-        EXPECT_NE(text.find("gives no value here: the result is "), std::string::npos) << text;
-    }
+    // Only the members without a value for the gas without condensing
+    // component say so (both families alike): its saturation members are
+    // refused, and a member the medium gives no value of (such as its
+    // gaseous fraction, -1e300) sends the error that says which marker.
+    for (const std::string& text : capture.texts())
+        EXPECT_TRUE(text.find("The gas has no condensing component") != std::string::npos ||
+                    (text.find("Error") != std::string::npos &&
+                     text.find("gives no value here: the result is ") != std::string::npos))
+            << text;
 }
 
 TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {
@@ -352,7 +354,8 @@ TEST(GasObjects, TransportSwitchOnAFlagsZeroObjectComputesTransport) {
     EXPECT_EQ(object.cache()->computeTransport, 0);
     // The state is cached without transport first.
     EXPECT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 300, xi, object.get()), 0);
-    EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, object.get()), -1e300);
+    // Without the switch a transport property is refused, never a marker.
+    EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, object.get()), -1);
     double Pr = 0, lambda = 0, eta = 0, sigma = 1;
     Vedur_Gas_transportProperties_pTxi(kP, 300, xi, object.get(), &Pr, &lambda, &eta, &sigma);
     // Air near 300 K: about 1.85e-5 Pa s and 0.026 W/(m K).
@@ -543,11 +546,71 @@ TEST(GasBlocks, AdditionalPropertiesAndDerivativesOfAFreshObject) {
     EXPECT_NEAR(drhodxis[0], difference, 1e-5 * std::fabs(difference));
 }
 
+// A block that cannot give its results gives the sentinel in every output,
+// after one message; what a gas does not have is said, not left as a
+// marker.
+TEST(GasBlocks, RefusedResultsAreSentinelsWithOneMessage) {
+    MessageCapture capture;
+    // A pressure so low that an output is not a number: the whole block is refused.
+    Object air(kMoistAir, 1, {0.01}, 2, 1);
+    const double xi[] = {0.01};
+    double out[5] = {7, 7, 7, 7, 7};
+    Vedur_Gas_additionalProperties_pTxi(1e-300, 900, xi, air.get(), out, out + 1, out + 2, out + 3, nullptr, nullptr,
+                                        out + 4);
+    for (double v : out) EXPECT_EQ(v, -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // Refused input of the conversion: -1 in its nc-1 entries.
+    capture.clear();
+    const double bad[] = {std::nan("")};
+    double v[1] = {7};
+    Vedur_Gas_humRatioxidg_xi(bad, air.get(), v);
+    EXPECT_EQ(v[0], -1);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // No saturation pressure above the condensing component's critical
+    // temperature: said so; the pure-component block leaves it -1 beside
+    // the enthalpies (0 of vaporisation there).
+    capture.clear();
+    Object ethanol("VDIWA.ETHANOL|VDIWA.NITROGEN", 1, {0.1}, 2, 1);
+    EXPECT_EQ(Vedur_GasObjectFunctions_saturationPartialPressure_T(600, ethanol.get()), -1);
+    EXPECT_TRUE(capture.contains("T = 600 K lies above the critical temperature"));
+    EXPECT_EQ(capture.texts().size(), 1u);
+    capture.clear();
+    double p_s = 7, dh_v = 7, dh_d = 7, h_i[2] = {7, 7};
+    Vedur_Gas_pureComponentProperties_T(600, ethanol.get(), &p_s, &dh_v, &dh_d, h_i);
+    EXPECT_EQ(p_s, -1);
+    EXPECT_EQ(dh_v, 0);
+    EXPECT_NE(h_i[1], 7);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+    // A component without enthalpy of formation in its data set.
+    Object exhaust("DIESELEXHAUSTGAS_2", 1, {}, 1, 0);
+    EXPECT_EQ(Vedur_GasObjectFunctions_specificEnthalpyOfFormation_n(0, exhaust.get()), -1e300);
+    EXPECT_TRUE(capture.contains("gives no enthalpy of formation"));
+    EXPECT_EQ(capture.texts().size(), 1u);
+    // A mixture object starts at the composition it was created with.
+    Object three(kNasaMixture, 1, {0.7, 0.2}, 3, 0);
+    double composition[3] = {7, 7, 7};
+    Vedur_MoistAir_getMassFractionVector(three.get(), composition);
+    EXPECT_EQ(composition[0], 0.7);
+    EXPECT_EQ(composition[1], 0.2);
+    EXPECT_NEAR(composition[2], 0.1, 1e-15);
+}
+
 TEST(GasBlocks, LiquidDensityAndSimpleCondensingProperties) {
+    MessageCapture capture;
     Object n2("NASA.N2", 0, {}, 1, 0);
     EXPECT_EQ(Vedur_Gas_liquidDensity_T(300, n2.get()), -1e30);
+    EXPECT_TRUE(capture.contains("The gas has no condensing component"));
     Object moist(kMoistAir, 0, {0.01}, 2, 1);
     EXPECT_NEAR(Vedur_Gas_liquidDensity_T(300, moist.get()), 997, 10);
+    // No liquid above the critical temperature of the condensing component:
+    // refused, not a -1 of the correlation.
+    capture.clear();
+    Object ethanol("VDIWA.ETHANOL|VDIWA.NITROGEN", 0, {0.1}, 2, 1);
+    ASSERT_NE(ethanol.get(), nullptr);
+    EXPECT_GT(Vedur_Gas_liquidDensity_T(400, ethanol.get()), 0);
+    EXPECT_EQ(Vedur_Gas_liquidDensity_T(600, ethanol.get()), -1e30);
+    EXPECT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains("give no liquid density at T = 600 K (above its critical temperature)"));
     const double xi[] = {0.01};
     double cp = 0, cv = 0, beta = 0, w = 0;
     Vedur_Gas_simpleCondensingProperties_pTxi(kP, 300, xi, moist.get(), &cp, &cv, &beta, &w);
@@ -586,24 +649,37 @@ TEST(GasDerivatives, RatesEqualDirectionalDifferences) {
          Vedur_GasObjectFunctions_der_specificIsobaricHeatCapacity_phxi},
     };
     const double directions[][2] = {{1, 0}, {0, 1}, {3e3, -2}, {-5e4, 7}};
-    const double states[][2] = {{kP, 250}, {3e5, 300}, {5e4, 450}};
-    Object helper("VEDUR.DRYAIR", 0, {}, 1, 0);
-    for (const auto& state : states) {
-        const double p = state[0];
-        const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, state[1], nullptr, helper.get());
-        for (const Case& c : cases)
-            for (const auto& dir : directions) {
-                Object object("VEDUR.DRYAIR", 0, {}, 1, 0);
-                Object probe("VEDUR.DRYAIR", 0, {}, 1, 0);
-                const double e = 1e-3;
-                const double difference = (c.property(p + e * dir[0], h + e * dir[1], nullptr, probe.get()) -
-                                           c.property(p - e * dir[0], h - e * dir[1], nullptr, probe.get())) /
-                                          (2 * e);
-                const double rate = c.rate(p, h, dir[0], dir[1], nullptr, nullptr, object.get());
-                EXPECT_NEAR(rate, difference, 1e-5 * std::fabs(difference) + 1e-12 * std::fabs(c.property(p, h, nullptr, probe.get())))
-                    << c.name << " p=" << p << " h=" << h << " dir " << dir[0] << "," << dir[1];
-            }
+    const double states[][2] = {{kP, 260}, {3e5, 300}, {5e4, 450}};
+    // Built-in air has its own dcp/dT; the data sets without one (NASA, the
+    // heat atlas, an exhaust gas of NASA species) take it from their heat
+    // capacity, without a message.
+    for (const char* medium : {"VEDUR.DRYAIR", "NASA.N2", "VDIWA.METHANE", "DIESELEXHAUSTGAS_2"}) {
+        Object helper(medium, 0, {}, 1, 0);
+        for (const auto& state : states) {
+            const double p = state[0];
+            const double h = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(p, state[1], nullptr, helper.get());
+            for (const Case& c : cases)
+                for (const auto& dir : directions) {
+                    Object object(medium, 0, {}, 1, 0);
+                    Object probe(medium, 0, {}, 1, 0);
+                    const double e = 1e-3;
+                    const double difference = (c.property(p + e * dir[0], h + e * dir[1], nullptr, probe.get()) -
+                                               c.property(p - e * dir[0], h - e * dir[1], nullptr, probe.get())) /
+                                              (2 * e);
+                    const double rate = c.rate(p, h, dir[0], dir[1], nullptr, nullptr, object.get());
+                    EXPECT_NEAR(rate, difference,
+                                1e-5 * std::fabs(difference) + 1e-12 * std::fabs(c.property(p, h, nullptr, probe.get())))
+                        << medium << " " << c.name << " p=" << p << " h=" << h << " dir " << dir[0] << "," << dir[1];
+                    // Every state member of an object with derivatives answers without a message.
+                    EXPECT_GT(Vedur_GasObjectFunctions_speedOfSound_psxi(
+                                  p, Vedur_GasObjectFunctions_specificEntropy_phxi(p, h, nullptr, object.get()), nullptr,
+                                  object.get()),
+                              0)
+                        << medium;
+                }
+        }
     }
+    Object helper("VEDUR.DRYAIR", 0, {}, 1, 0);
     // der_T along h alone is 1/cp, cp by a central difference of h(T).
     Object object("VEDUR.DRYAIR", 0, {}, 1, 0);
     const double T = 320, dT = 1e-3;
@@ -717,7 +793,7 @@ TEST(GasThreads, ErrorLevelFunctionMayCallGasFunctions) {
     const double T = done.get();
     Gb_setDymosimErrorLevWrapper(nullptr);
     Object air(kMoistAir, 0, {0.008}, 2, 1);
-    EXPECT_EQ(T, Vedur_Gas_minimalTemperature(air.get()));
+    EXPECT_EQ(T, -1);  // far below the enthalpies of the states: refused
     EXPECT_GE(gNestedCalls, 1);
     EXPECT_NEAR(gNestedDensity, kP * kM_N2 / (kRu * 300), 1e-9 * gNestedDensity);
 }

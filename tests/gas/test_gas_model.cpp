@@ -103,8 +103,9 @@ TEST(GasModel, RefusedNames) {
         {"NASA.SIMPLEMOISTAIR", 1, "Vedur-Error(evaluateGasMixtureName): Unknown moist air model.\n"},
         {"DRYAIR|SIMPLEWATER", 1, "describe the condensation of \"VEDUR.DRYAIR\""},
         {"NOSUCHGAS", 0, "Gas name \"VEDUR.NOSUCHGAS\" is not valid\n"},
-        // Components without a common temperature range.
-        {"DRYAIR|NASA.AL2O3[L]", 0, "The temperature ranges of the components do not overlap"},
+        // A condensed phase is no gas (the component whose range did not
+        // overlap dry air's, 213.13 to 473.15 K).
+        {"DRYAIR|NASA.AL2O3[L]", 0, "NASA.AL2O3[L] is a condensed phase (AL2O3(L)) of the NASA table, not a gas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,22 +344,32 @@ TEST(GasModel, EnthalpyBeyondTheRange) {
     const double h_max = Gas_specificEnthalpy_pTxi(xi, o.get(), m.get(), kP, m->T_max);
     for (const bool low : {true, false}) {
         MessageCapture capture;
-        const double h = low ? h_min - 5000 : h_max + 5000, T = low ? m->T_min : m->T_max;
+        const double h = low ? h_min - 5000 : h_max + 5000;
         Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h);
-        EXPECT_EQ(o->T, T);
+        // The temperature of the extrapolated data, beyond the range end.
+        EXPECT_TRUE(low ? o->T < m->T_min : o->T > m->T_max) << o->T;
         EXPECT_EQ(o->h, h);
+        ObjectPtr check = object(m.get());
+        EXPECT_NEAR(Gas_specificEnthalpy_pTxi(xi, check.get(), m.get(), kP, o->T), h, 1e-9 * std::fabs(h));
         // One warning per object and end, in the common wording with the
         // enthalpies at the range ends.
         char expected[500];
         std::snprintf(expected, sizeof expected,
                       "Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi (mediumPointerID=%d): h = %.17g is "
-                      "%s the range %g to %g of the gas model at p = %g Pa (T %g to %g K); T is taken at the range "
-                      "end. No further warning for this end of the range.\n",
+                      "%s the range %g to %g of the gas model at p = %g Pa (T %g to %g K); T lies beyond the range, "
+                      "where the component data are extrapolated. No further warning for this end of the range.\n",
                       o->mediumPointerID, h, low ? "below" : "above", h_min, h_max, kP, m->T_min, m->T_max);
         ASSERT_EQ(capture.texts().size(), 1u);
         EXPECT_EQ(capture.texts()[0], expected);
         Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, h + (low ? -1 : 1));
         EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_FALSE(o->stateRefused);
+        // Beyond the extrapolation's end: refused, with its reason.
+        Gas_setSimpleCondensingProperties_phxi(xi, o.get(), m.get(), kP, low ? -1e9 : 1e9);
+        EXPECT_TRUE(o->stateRefused);
+        ASSERT_EQ(capture.texts().size(), 2u);
+        EXPECT_NE(capture.texts()[1].find(low ? "J/kg lies below " : "J/kg lies above "), std::string::npos);
+        o->stateRefused = false;
     }
 }
 
@@ -455,11 +466,12 @@ TEST(GasModel, CacheLevels) {
     EXPECT_EQ(o->cacheLevel, 0);
     model->setPureComponentProperties_T(o.get(), model, 280);
     EXPECT_EQ(gAirCalls, 2);
-    // A temperature beyond the range is stored clamped, so it recomputes every time.
+    // A temperature beyond the range (within the data's extrapolation) is
+    // stored as it is and cached like any other.
     model->setPureComponentProperties_T(o.get(), model, 900);
     model->setPureComponentProperties_T(o.get(), model, 900);
-    EXPECT_EQ(o->T, m->T_max);
-    EXPECT_EQ(gAirCalls, 4);
+    EXPECT_EQ(o->T, 900);
+    EXPECT_EQ(gAirCalls, 3);
 }
 
 // The full-state setter and the (p, h) saturation setter skip what their
@@ -565,15 +577,16 @@ TEST(GasModel, RangeWarningOfAManyComponentMixture) {
     ObjectPtr o = object(m.get());
     MessageCapture capture;
     const std::vector<double> xi(24, 0.04);
-    m->setSimpleCondensingProperties_phxi(xi.data(), o.get(), m.get(), kP, -1e7);
+    m->setSimpleCondensingProperties_phxi(xi.data(), o.get(), m.get(), kP, -1e5);
     ASSERT_EQ(capture.texts().size(), 1u);
     const std::string text = capture.texts()[0];
     EXPECT_EQ(text.rfind("Vedur-Warning: Gas_computeSimpleCondensingProperties_phxi", 0), 0u) << text;
-    EXPECT_NE(text.find("h = -10000000 is below the range"), std::string::npos) << text;
-    EXPECT_NE(text.find("of the gas model at p = 101325 Pa (T 213.13 to 473.15 K); T is taken at the range end."),
+    EXPECT_NE(text.find("h = -100000 is below the range"), std::string::npos) << text;
+    EXPECT_NE(text.find("of the gas model at p = 101325 Pa (T 213.13 to 473.15 K); T lies beyond the range, where "
+                        "the component data are extrapolated."),
               std::string::npos)
         << text;
-    EXPECT_EQ(o->T, m->T_min);
+    EXPECT_LT(o->T, m->T_min);
 }
 
 // The registry builds and keeps gas models through the constructor and

@@ -362,8 +362,9 @@ TEST(GasState, LimitsAndRefusedInputs) {
         EXPECT_EQ(o->d, -1e30);
         EXPECT_EQ(o->p, -1e30);
         EXPECT_EQ(o->s, -1e30);
-        EXPECT_TRUE(
-            capture.contains("inputChoice pdxi is not available for saturated states! Stopping property calculation!\n"));
+        EXPECT_TRUE(capture.contains("the gas would hold condensate (at T = "));
+        EXPECT_TRUE(capture.contains("a state from pressure and density is given for a gas without condensate only. "
+                                     "No result is computed.\n"));
     }
     {
         // Only the condensing component: a message and still a finite state.
@@ -378,18 +379,28 @@ TEST(GasState, LimitsAndRefusedInputs) {
         EXPECT_EQ(o->xi_s, 1);
     }
     {
-        // Temperatures beyond the range: messages from the full state, clamped T.
+        // Temperatures beyond the range: the data extrapolated while they
+        // stay a stable state (T kept), beyond that refused with a message.
         MessageCapture capture;
         ObjectPtr o = object(m.get());
         m->setState_pTxi(xi, o.get(), m.get(), kP, 900);
-        EXPECT_EQ(o->T, m->T_max);
+        EXPECT_EQ(o->T, 900);
+        EXPECT_FALSE(o->stateRefused);
+        const double s900 = o->s;
+        ObjectPtr back = object(m.get());
+        m->setState_psxi(xi, back.get(), m.get(), kP, s900);
+        EXPECT_NEAR(back->T, 900, 1e-9 * 900);
+        EXPECT_TRUE(capture.contains("Gas_computeState_psxi (mediumPointerID=" +
+                                     std::to_string(back->mediumPointerID) + "): s = "));
+        EXPECT_TRUE(capture.contains("T lies beyond the range, where the component data are extrapolated."));
         m->setState_psxi(xi, o.get(), m.get(), kP, 1e6);
-        EXPECT_EQ(o->T, m->T_max);
-        EXPECT_TRUE(capture.contains("Gas_computeState_psxi (mediumPointerID=" + std::to_string(o->mediumPointerID) +
-                                     "): s = 1000000 is above the range"));
+        EXPECT_TRUE(o->stateRefused);
+        EXPECT_TRUE(capture.contains("s = 1000000 J/(kg K) lies above "));
+        o->stateRefused = false;
         m->setState_psxi(xi, o.get(), m.get(), kP, -1e6);
-        EXPECT_EQ(o->T, m->T_min);
-        EXPECT_TRUE(capture.contains("): s = -1000000 is below the range"));
+        EXPECT_TRUE(o->stateRefused);
+        EXPECT_TRUE(capture.contains("s = -1000000 J/(kg K) lies below "));
+        EXPECT_TRUE(capture.contains("No result is computed."));
     }
 }
 

@@ -129,10 +129,11 @@ TEST(GasTransport, MissingDataAndTheFlag) {
 
 // A gas whose data set gives no transport data for a component (NASA: all
 // but H2, N2, O2 and H2O; the heat atlas: rows without gas data) answers -1
-// for viscosity, conductivity and Prandtl number with one message per object
-// when one of them is asked for, by object, block or name; other properties
-// and gases with transport data say nothing.
-TEST(GasTransport, AGasWithoutTransportDataRefusesWithOneMessagePerObject) {
+// for viscosity, conductivity and Prandtl number with a message at every
+// call that asks for one of them, by object, block or name (the -1 is never
+// a value without its reason); other properties and gases with transport
+// data say nothing.
+TEST(GasTransport, AGasWithoutTransportDataRefusesWithAMessageAtEveryCall) {
     const char* const refusal = "so the gas has no transport properties";
     MessageCapture capture;
     struct Case {
@@ -157,31 +158,63 @@ TEST(GasTransport, AGasWithoutTransportDataRefusesWithOneMessagePerObject) {
         EXPECT_EQ(capture.count(c.missing), 1);
         EXPECT_EQ(Vedur_GasObjectFunctions_thermalConductivity_pTxi(kP, 500, xi, first), -1);
         EXPECT_EQ(Vedur_GasObjectFunctions_prandtlNumber_phxi(kP, 1e5, xi, first), -1);
-        EXPECT_EQ(capture.count(refusal), 1);
+        EXPECT_EQ(Vedur_GasObjectFunctions_prandtlNumber_phxi(kP, 1e5, xi, first), -1);  // the same call again
+        EXPECT_EQ(capture.count(refusal), 4);
         double Pr = 0, lambda = 0, eta = 0, sigma = 1;
         Vedur_Gas_transportProperties_pTxi(kP, 450, xi, second, &Pr, &lambda, &eta, &sigma);
         EXPECT_EQ(Pr, -1);
         EXPECT_EQ(lambda, -1);
         EXPECT_EQ(eta, -1);
-        EXPECT_EQ(capture.count(refusal), 2);
+        EXPECT_EQ(capture.count(refusal), 5);
         Vedur_Gas_destroyExternalObject(first);
         Vedur_Gas_destroyExternalObject(second);
-        // By name: the model's own object, once.
+        // By name: at every call.
         for (double T : {300.0, 350.0})
             EXPECT_EQ(Vedur_GasFunctions_thermalConductivity_pTxi(kP, T, xi, c.name, c.nc, 0), -1);
-        EXPECT_EQ(capture.count(refusal), 3);
+        EXPECT_EQ(capture.count(refusal), 7);
     }
     // The moist-air families likewise.
     capture.clear();
     EXPECT_EQ(Vedur_MoistAirFunctions_thermalConductivity_pThumRatio(kP, 400, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
     EXPECT_EQ(Vedur_MoistAirFunctions_prandtlNumber_pThumRatio(kP, 410, 0.01, "NASA.H2O|NASA.CH4", 2, 1), -1);
-    EXPECT_EQ(capture.count("CH4: its data set gives no viscosity and thermal conductivity data"), 1);
+    EXPECT_EQ(capture.count("CH4: its data set gives no viscosity and thermal conductivity data"), 2);
     capture.clear();
     void* air = Vedur_Gas_createExternalObject("NASA.N2|NASA.O2", 1, nullptr, 2, 0, "air");
     EXPECT_GT(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, nullptr, air), 1e-5);
     Vedur_Gas_destroyExternalObject(air);
     EXPECT_GT(Vedur_GasFunctions_prandtlNumber_pTxi(kP, 300, nullptr, "MOISTAIR", 2, 1), 0.5);
     EXPECT_EQ(capture.count(refusal), 0);
+}
+
+// An object made without transport properties (flags without bit 0: the
+// MOISTAIR object of flags 0 answered -1e300 for its viscosity, silently)
+// refuses them at every call, naming the flag; its other properties and
+// the block transport function, which turns them on, answer.
+TEST(GasTransport, AnObjectWithoutTransportSaysWhichFlagGivesIt) {
+    const double xi[1] = {0.01};
+    void* moist = Vedur_Gas_createExternalObject("MOISTAIR", 0, xi, 2, 1, "no transport");
+    void* plain = Vedur_Gas_createExternalObject("MOISTAIR", 1, xi, 2, 1, "transport");
+    ASSERT_TRUE(moist && plain);
+    for (int k = 0; k < 2; ++k) {
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, moist), -1);
+        EXPECT_EQ(Vedur_GasObjectFunctions_thermalConductivity_phxi(kP, 3e4, xi, moist), -1);
+        EXPECT_EQ(Vedur_GasObjectFunctions_prandtlNumber_psxi(kP, 100, xi, moist), -1);
+        EXPECT_EQ(capture.count("The object was created with flags without bit 0 (value 1), so it computes no "
+                                "transport properties"),
+                  3);
+        EXPECT_EQ(capture.texts().size(), 3u);
+        capture.clear();
+        EXPECT_EQ(Vedur_GasObjectFunctions_density_pTxi(kP, 300, xi, moist),
+                  Vedur_GasObjectFunctions_density_pTxi(kP, 300, xi, plain));
+        EXPECT_TRUE(capture.texts().empty());
+    }
+    double Pr = 0, lambda = 0, eta = 0, sigma = 1;
+    Vedur_Gas_transportProperties_pTxi(kP, 300, xi, moist, &Pr, &lambda, &eta, &sigma);
+    EXPECT_EQ(eta, Vedur_GasObjectFunctions_dynamicViscosity_pTxi(kP, 300, xi, plain));
+    EXPECT_GT(eta, 1e-5);
+    Vedur_Gas_destroyExternalObject(moist);
+    Vedur_Gas_destroyExternalObject(plain);
 }
 
 TEST(GasTransport, CondensateIsNotInTheMixture) {

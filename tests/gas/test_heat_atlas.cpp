@@ -940,4 +940,24 @@ TEST(HeatAtlasGas, NameAndOptionFuzz) {
     }
 }
 
+// Rows: the ideal-gas heat capacity of diatomic gases far below their
+// vibrational temperature is 3.5 R (rigid rotor); carbon monoxide's row gave
+// 4.5 % more at 73 K, fluorine's 3.3 % less at 60 K (both from the compact
+// Poling polynomial), chlorine's, hydrogen chloride's and hydrogen iodide's
+// 3 to 6 % off at 50 K.
+TEST(HeatAtlasGas, DiatomicGasesHaveTheRigidRotorsHeatCapacityWhenCold) {
+    const double cp35 = 3.5 * 8.314462618;  // J/(mol K)
+    const struct {
+        int row;
+        double T, bound;
+    } cases[] = {{31, 73, 0.005}, {31, 68, 0.005}, {10, 60, 0.01}, {10, 53.5, 0.01},
+                 {11, 50, 0.01},  {15, 50, 0.01},  {17, 50, 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(capitalVDIWAMediumNames[c.row]);
+        const double cp = VDIWA_isobaricSpecificHeatCapacity_gas_ideal(c.row, c.T) * VDIWA_molarMass(c.row) / 1000;
+        EXPECT_NEAR(cp / cp35, 1, c.bound) << c.T;
+        EXPECT_LE(VDIWA_Tmin_gas[c.row], c.T);  // within the row's gas range
+    }
+}
+
 }  // namespace test_heat_atlas

@@ -60,14 +60,6 @@ std::map<std::string, NasaFit> nasaTransportFits() {
     return fits;
 }
 
-// The library's Helmholtz fluid of a CAS number, or null.
-const Vedur::Helmholtz::HelmholtzCoefficients* helmholtzFluid(const std::string& cas) {
-    for (int k = 0; k < Vedur::Helmholtz::helmholtzDatabase_size; ++k) {
-        const auto& row = Vedur::Helmholtz::helmholtzDatabase[k];
-        if (row.CASnumber && cas == row.CASnumber) return &row;
-    }
-    return nullptr;
-}
 
 }  // namespace
 

@@ -875,18 +875,68 @@ TEST(HumidGasFunctions, SentinelsAndMissingCondensingComponent) {
               -1.0);
     EXPECT_TRUE(capture.contains("The input nc = 2 does not fit NASA.N2|NASA.O2|NASA.AR|NASA.CO2"));
 
-    // A gas without condensing component.
-    Object dry(kDryMixture, 0, {0.77}, 2, 0);
+    // A gas without condensing component: every question about one is
+    // refused with one message and the function's sentinel (the blocks and
+    // vectors write it to every output), whatever was asked of the object
+    // before; what a dry gas has (no vapour, no humidity) is a value.
+    Object dry(kDryMixture, 1, {0.77}, 2, 0);
+    const double composition[] = {0.77}, dryGas[] = {0.005, 0.77};
+    ASSERT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 300, composition, dry.get()), 0);
+    double blockOut[5], vectorOut[2];
+    const struct {
+        const char* name;
+        std::function<double()> call;
+        double sentinel;
+        int outputs;  // block outputs in blockOut[] (or vectorOut[] with a negative count) that must hold the sentinel
+    } refused[] = {
+        {"wetBulbTemperatureLiquid_pTxi", [&] { return Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi(kP, 300, composition, dry.get()); }, -1e30, 0},
+        {"wetBulbTemperatureSolid_pTxi by name", [&] { return Vedur_GasFunctions_wetBulbTemperatureSolid_pTxi(kP, 300, composition, kDryMixture, 2, 0); }, -1e30, 0},
+        {"Y_pTwetBulbhumRatioxidg", [&] { return Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(kP, 290, 0.01, nullptr, dry.get()); }, -1e300, 0},
+        {"dewTemperature_pTphixidg", [&] { return Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 50, nullptr, dry.get()); }, -1e30, 0},
+        {"dewTemperature_phxi", [&] { return Vedur_GasMixture_dewTemperature_phxi(kP, 1e4, composition, dry.get()); }, -1e30, 0},
+        {"Y_pTxi", [&] { return Vedur_MoistAir_Y_pTxi(kP, 300, composition, dry.get()); }, -1e30, 0},
+        {"humRatio_pTphixidg", [&] { return Vedur_MoistAir_humRatio_pTphixidg(kP, 300, 50, nullptr, dry.get()); }, -1e30, 0},
+        {"phi_pThumRatioxidg", [&] { return Vedur_MoistAir_phi_pThumRatioxidg(kP, 300, 0.005, nullptr, dry.get()); }, -1e30, 0},
+        {"freezingPoint", [&] { return Vedur_GasObjectFunctions_freezingPoint(dry.get()); }, -1, 0},
+        {"freezingPoint by name", [&] { return Vedur_GasFunctions_freezingPoint(kDryMixture, 2, 0); }, -1, 0},
+        {"TFreeze", [&] { return Vedur_MoistAir_TFreeze_CondensingComponent(dry.get()); }, -1, 0},
+        {"hFreeze", [&] { return Vedur_MoistAir_hFreeze_CondensingComponent(dry.get()); }, -1, 0},
+        {"saturationPartialPressure_T", [&] { return Vedur_GasObjectFunctions_saturationPartialPressure_T(300, dry.get()); }, -1, 0},
+        {"specificEnthalpyOfVaporisation_T", [&] { return Vedur_GasObjectFunctions_specificEnthalpyOfVaporisation_T(300, dry.get()); }, -1, 0},
+        {"saturationHumidityRatio_pTxi", [&] { return Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(kP, 300, composition, dry.get()); }, -1, 0},
+        {"saturationMassFraction_phxi by name", [&] { return Vedur_GasFunctions_saturationMassFraction_phxi(kP, 1e4, composition, kDryMixture, 2, 0); }, -1, 0},
+        {"saturationHumidityRatio_pTxidg", [&] { return Vedur_Gas_saturationHumidityRatio_pTxidg(kP, 300, nullptr, dry.get()); }, -1, 0},
+        {"saturationMassFraction_pTxidg", [&] { return Vedur_Gas_saturationMassFraction_pTxidg(kP, 300, nullptr, dry.get()); }, -1, 0},
+        {"liquidDensity_T", [&] { return Vedur_Gas_liquidDensity_T(300, dry.get()); }, -1e30, 0},
+        {"properties_pYhumRatioxidg", [&] { Vedur_MoistAir_properties_pYhumRatioxidg(kP, 1e4, 0.005, nullptr, dry.get(), blockOut, blockOut + 1, blockOut + 2, blockOut + 3); return blockOut[0]; }, -1e30, 4},
+        {"properties_phumRatiophixidg", [&] { Vedur_MoistAir_properties_phumRatiophixidg(kP, 0.005, 50, nullptr, dry.get(), blockOut, blockOut + 1, blockOut + 2, blockOut + 3, blockOut + 4); return blockOut[0]; }, -1e30, 5},
+        {"properties_pYphixidg", [&] { Vedur_MoistAir_properties_pYphixidg(kP, 1e4, 50, nullptr, dry.get(), blockOut, blockOut + 1, blockOut + 2, blockOut + 3, blockOut + 4); return blockOut[0]; }, -1e30, 5},
+        {"massFractionVector_pThumRatioxidg", [&] { Vedur_MoistAir_massFractionVector_pThumRatioxidg(kP, 300, 0.005, nullptr, dry.get(), vectorOut); return vectorOut[0]; }, -1e30, -2},
+        {"xi_humRatioxidg", [&] { Vedur_Gas_xi_humRatioxidg(dryGas, dry.get(), vectorOut); return vectorOut[0]; }, -1, -1},
+    };
+    for (const auto& r : refused) {
+        // An earlier state of the object leaves nothing in the outputs.
+        ASSERT_GT(Vedur_GasObjectFunctions_density_pTxi(kP, 300, composition, dry.get()), 0);
+        std::fill(std::begin(blockOut), std::end(blockOut), 7.0);
+        std::fill(std::begin(vectorOut), std::end(vectorOut), 7.0);
+        capture.clear();
+        EXPECT_EQ(r.call(), r.sentinel) << r.name;
+        for (int k = 0; k < r.outputs; ++k) EXPECT_EQ(blockOut[k], r.sentinel) << r.name << " output " << k;
+        for (int k = 0; k < -r.outputs; ++k) EXPECT_EQ(vectorOut[k], r.sentinel) << r.name << " entry " << k;
+        EXPECT_EQ(capture.texts().size(), 1u) << r.name;
+        EXPECT_EQ(capture.count("The gas has no condensing component (its condensingIndex is below 1), so it has no"), 1)
+            << r.name;
+    }
     capture.clear();
-    const double composition[] = {0.77};
-    EXPECT_EQ(Vedur_GasMixture_wetBulbTemperatureLiquid_pTxi(kP, 300, composition, dry.get()), -1e30);
-    EXPECT_EQ(Vedur_GasFunctions_wetBulbTemperatureSolid_pTxi(kP, 300, composition, kDryMixture, 2, 0), -1e30);
-    EXPECT_EQ(Vedur_MoistAir_Y_pTwetBulbhumRatioxidg(kP, 290, 0.01, nullptr, dry.get()), -1e30);
-    EXPECT_EQ(capture.count("This function can only be called if there is a condensing component (Vapour).\n"), 3);
-    capture.clear();
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_pTphixidg(kP, 300, 50, nullptr, dry.get()), -1.0);
-    EXPECT_TRUE(capture.contains("No condensing component has been defined, therefore phi is not defined.\n"));
-    EXPECT_EQ(Vedur_GasMixture_dewTemperature_phxi(kP, 1e4, composition, dry.get()), -1.0);
+    EXPECT_EQ(Vedur_GasObjectFunctions_gaseousMassFraction_pTxi(kP, 300, composition, dry.get()), 0);
+    EXPECT_EQ(Vedur_GasObjectFunctions_relativeHumidity_pTxi(kP, 300, composition, dry.get()), 0);
+    EXPECT_EQ(Vedur_GasObjectFunctions_humidityRatio_xi(composition, dry.get()), 0);
+    // After all those calls the state of (p, d) is that of a fresh object.
+    Object fresh(kDryMixture, 1, {0.77}, 2, 0);
+    const double T = Vedur_GasMixture_temperature_pdxi(kP, 1.1, composition, fresh.get());
+    EXPECT_GT(T, 0);
+    EXPECT_EQ(Vedur_GasMixture_temperature_pdxi(kP, 1.1, composition, dry.get()), T);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
 }
 
 }  // namespace test_moist_air_functions

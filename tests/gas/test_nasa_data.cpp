@@ -20,84 +20,16 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-// A second reader of the published files, independent of the converter.
-std::vector<std::string> fileLines(const std::string& name) {
-    std::ifstream in(std::string(ZELMO_SOURCE_DIR) + "/data/published/gas/" + name);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line.resize(std::max<size_t>(line.size(), 80), ' ');
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-double fortran(std::string text) {
-    for (char& c : text)
-        if (c == 'D' || c == 'd') c = 'E';
-    for (size_t at = text.find("E "); at != std::string::npos; at = text.find("E ")) text[at + 1] = '+';
-    return std::strtod(text.c_str(), nullptr);
-}
-
-std::string trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-struct FileSpecies {
-    std::string name;
-    int count = 0, phase = 0;
-    double M = 0, Hf = 0;
-    std::vector<std::vector<double>> intervals;
-};
-
-// Reads one record at line i and moves i behind it.
-FileSpecies readRecord(const std::vector<std::string>& lines, size_t& i) {
-    FileSpecies s;
-    s.name = trim(lines[i].substr(0, 18));
-    const std::string& second = lines[i + 1];
-    s.count = std::atoi(second.substr(0, 2).c_str());
-    s.phase = std::atoi(second.substr(50, 2).c_str());
-    s.M = fortran(second.substr(52, 13));
-    s.Hf = fortran(second.substr(65, 15));
-    i += 2;
-    for (int k = 0; k < s.count; ++k, i += 3) {
-        std::vector<double> v = {fortran(lines[i].substr(0, 11)), fortran(lines[i].substr(11, 11)),
-                                 fortran(lines[i].substr(65, 15))};
-        for (int m = 0; m < 5; ++m) v.push_back(fortran(lines[i + 1].substr(16 * m, 16)));
-        for (int m : {0, 1, 3, 4}) v.push_back(fortran(lines[i + 2].substr(16 * m, 16)));
-        s.intervals.push_back(v);
-    }
-    if (s.count == 0) ++i;
-    return s;
-}
-
-std::vector<FileSpecies> publishedSpecies() {
-    std::vector<std::string> lines;
-    for (const std::string& l : fileLines("thermo.inp"))
-        if (l[0] != '!') lines.push_back(l);
-    size_t i = 0;
-    while (trim(lines[i]) != "thermo") ++i;
-    i += 2;
-    std::vector<FileSpecies> species;
-    while (lines[i].compare(0, 12, "END PRODUCTS") != 0) species.push_back(readRecord(lines, i));
-    ++i;
-    species.push_back(readRecord(lines, i));  // Air, the first reactant
-    return species;
-}
-
 int row(const char* identifier) { return NASA_mediumID(identifier); }
 
 }  // namespace
 
 TEST(NASAData, TablesAreThePublishedFiles) {
-    const std::vector<FileSpecies> file = publishedSpecies();
+    const std::vector<NasaFileSpecies> file = publishedNasaSpecies();
     ASSERT_EQ(file.size(), 2024u);
     ASSERT_EQ(NASA_numMediums(), 2024);
     for (int k = 0; k < 2024; ++k) {
-        const FileSpecies& f = file[k];
+        const NasaFileSpecies& f = file[k];
         const NASASpecies& s = nasaData[k];
         SCOPED_TRACE(f.name);
         ASSERT_EQ(s.displayName, f.name);
@@ -124,15 +56,15 @@ TEST(NASAData, TablesAreThePublishedFiles) {
 
     // Transport: the first two intervals of each record of the file.
     std::map<std::string, std::vector<std::vector<double>>> fits;  // "N2 V", "H2O|N2 V"
-    const std::vector<std::string> t = fileLines("trans.inp");
-    for (size_t i = 1; i < t.size() && trim(t[i]) != "end"; ++i) {
+    const std::vector<std::string> t = publishedGasFileLines("trans.inp");
+    for (size_t i = 1; i < t.size() && trimmed(t[i]) != "end"; ++i) {
         if (t[i][0] == ' ') continue;
-        const std::string a = trim(t[i].substr(0, 16)), b = trim(t[i].substr(16, 16));
+        const std::string a = trimmed(t[i].substr(0, 16)), b = trimmed(t[i].substr(16, 16));
         const int n = (t[i][35] - '0') + (t[i][37] - '0');
         for (int k = 1; k <= n; ++k) {
             const std::string& d = t[i + k];
-            std::vector<double> v = {fortran(d.substr(2, 9)), fortran(d.substr(11, 9))};
-            for (int m = 0; m < 4; ++m) v.push_back(fortran(d.substr(20 + 15 * m, 15)));
+            std::vector<double> v = {fortranNumber(d.substr(2, 9)), fortranNumber(d.substr(11, 9))};
+            for (int m = 0; m < 4; ++m) v.push_back(fortranNumber(d.substr(20 + 15 * m, 15)));
             fits[(b.empty() ? a : a + "|" + b) + " " + d[1]].push_back(v);
         }
     }

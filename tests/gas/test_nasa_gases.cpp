@@ -1,8 +1,11 @@
 // Pure gases of library NASA built through the selection.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 #include "GasTesting.h"
@@ -158,17 +161,150 @@ TEST(NASAGases, ReferenceStatesWithAbsoluteEntropy) {
 }
 
 // Every species of the table builds as a gas.
-TEST(NASAGases, EverySpeciesBuilds) {
-    MessageCapture capture;
+// Every gas row builds under its gas name (the identifier, or the published
+// formula where two gases share the identifier); a condensed row is no gas
+// and is refused with one message naming its phase.
+TEST(NASAGases, EveryGasBuildsAndNoCondensedPhase) {
     ASSERT_EQ(NASA_numMediums(), 2024);
+    int gases = 0, condensed = 0;
     for (int i = 0; i < NASA_numMediums(); ++i) {
-        const char* name = NASA_mediumName(i);
-        ASSERT_NE(name, nullptr);
-        GasPtr gas = nasaGas(name);
-        ASSERT_TRUE(gas) << name;
-        EXPECT_LE(gas->T_min, gas->T_max) << name;
+        MessageCapture capture;
+        const char* identifier = NASA_mediumName(i);
+        ASSERT_NE(identifier, nullptr);
+        if (nasaData[i].phase == 0) {
+            ++gases;
+            const char* name = NASA_gasName(i);
+            ASSERT_NE(name, nullptr) << identifier;
+            // The record of the name, built from the identifier as the
+            // medium-name parser gives it and the name as written.
+            const std::string written = name;
+            GasArray gas({{"NASA", identifier, nullptr}});
+            std::string why;
+            EXPECT_EQ(NASA_gasRowOfName(identifier, written.c_str(), &why), i) << written;
+            ASSERT_TRUE(gas.ok()) << identifier;
+            EXPECT_LE(gas[0]->T_min, gas[0]->T_max) << name;
+            EXPECT_TRUE(capture.texts().empty()) << name;
+        } else {
+            ++condensed;
+            EXPECT_EQ(NASA_gasName(i), nullptr) << identifier;
+            EXPECT_FALSE(nasaGas(identifier)) << identifier;
+            // (Outside an exported call the selection adds its own text.)
+            ASSERT_GE(capture.texts().size(), 1u) << identifier;
+            EXPECT_EQ(capture.count("is a condensed phase"), 1) << capture.texts()[0];
+        }
     }
-    EXPECT_TRUE(capture.texts().empty());
+    EXPECT_GT(gases, 1000);
+    EXPECT_GT(condensed, 500);
+}
+
+namespace {
+
+// The medium of a listed name (after "NASA.").
+std::string mediumOf(const std::string& listed) { return listed.substr(listed.find('.') + 1); }
+
+}  // namespace
+
+// Every name of the gas list finds its own species: by name, the gas's
+// molar mass is that of the published record whose formula is the name (the
+// formula exactly as published where two gases share the upper-case name,
+// else its identifier), read from thermo.inp by the test's own reader, and
+// its information record bears the name asked. Each name is listed once.
+TEST(NASAGases, EveryListedNameFindsItsOwnGas) {
+    std::map<std::string, std::vector<const NasaFileSpecies*>> byUpperName;
+    const std::vector<NasaFileSpecies> file = publishedNasaSpecies();
+    auto identifierOf = [](std::string name) {
+        for (char& c : name) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (c == '(') c = '[';
+            if (c == ')') c = ']';
+            if (c == ',') c = '_';
+        }
+        return name;
+    };
+    for (const NasaFileSpecies& f : file)
+        if (f.phase == 0) byUpperName[identifierOf(f.name)].push_back(&f);
+    char** names = nullptr;
+    int count = 0;
+    Vedur_getAllGasNames(&names, &count);
+    std::set<std::string> listed;
+    int nasa = 0;
+    MessageCapture capture;
+    for (int k = 0; k < count; ++k) {
+        const std::string name = names[k];
+        EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+        if (name.compare(0, 5, "NASA.") != 0) continue;
+        ++nasa;
+        const std::string medium = mediumOf(name);
+        const std::vector<const NasaFileSpecies*>& candidates = byUpperName[identifierOf(medium)];
+        const NasaFileSpecies* record = nullptr;
+        if (candidates.size() == 1) record = candidates[0];
+        for (const NasaFileSpecies* c : candidates)
+            if (c->name == medium) record = c;
+        ASSERT_NE(record, nullptr) << name << ": no published gas of this name";
+        EXPECT_EQ(Vedur_GasFunctions_molarMass_n(0, name.c_str(), 1, 0), 0.001 * record->M) << name;
+        EXPECT_STREQ(Vedur_getGasInformation_name(name.c_str()).name, medium.c_str());
+        if (HasFailure()) break;
+    }
+    Vedur_getAllGasNames_freeMemory(&names, &count);
+    EXPECT_TRUE(capture.texts().empty()) << capture.texts()[0];
+    EXPECT_GT(nasa, 1000);
+    // The five names two gases share appear once per gas.
+    for (const char* name : {"NASA.CO", "NASA.Co", "NASA.CO+", "NASA.Co+", "NASA.CS", "NASA.Cs", "NASA.CS2",
+                             "NASA.Cs2", "NASA.SN", "NASA.Sn"})
+        EXPECT_EQ(listed.count(name), 1u) << name;
+    EXPECT_EQ(listed.count("NASA.H2O[L]"), 0u);
+}
+
+// Rows: the spelling decides between the gases of a shared name; a
+// spelling neither gas is published as is refused naming both; a condensed
+// phase is refused as a gas (by name, on objects and in the information).
+TEST(NASAGases, SharedNamesAndCondensedPhasesByName) {
+    const struct {
+        const char* name;
+        double M;  // kg/mol, -1: refused
+        const char* message;
+    } rows[] = {
+        {"NASA.Sn", 0.11871, ""},
+        {"NASA.SN", 0.0460717, ""},
+        {"NASA.Co", 0.0589332, ""},
+        {"NASA.CO", 0.0280101, ""},
+        {"NASA.Cs2", 0.2658109, ""},
+        {"NASA.cs2", -1, "NASA.cs2 names two gases of the NASA table, told apart by the letter case of their formulas: "
+                         "CS2 (76.1407 g/mol) and Cs2 (265.811 g/mol)"},
+        {"NASA.sN", -1, "write the formula of the one meant as published (NASA.SN or NASA.Sn)"},
+        {"NASA.H2O[L]", -1, "NASA.H2O[L] is a condensed phase (H2O(L)) of the NASA table, not a gas; the gas of the "
+                            "species is NASA.H2O."},
+        {"NASA.CO[L]", -1, "NASA.CO[L] is a condensed phase (Co(L)) of the NASA table, not a gas; the gas of the "
+                           "species is NASA.Co."},
+        {"NASA.AL2O3[L]", -1, "is a condensed phase (AL2O3(L)) of the NASA table, not a gas"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int k = 0; k < 2; ++k) {  // every call says it
+            MessageCapture capture;
+            const double M = Vedur_GasFunctions_molarMass_n(0, row.name, 1, 0);
+            const double d = Vedur_GasFunctions_density_pTxi(1e5, 300, nullptr, row.name, 1, 0);
+            if (row.M > 0) {
+                EXPECT_NEAR(M, row.M, 1e-9);
+                EXPECT_NEAR(d, 1e5 * row.M / (8.314472 * 300), 1e-12 * d);
+                EXPECT_TRUE(capture.texts().empty());
+            } else {
+                EXPECT_EQ(M, -1);
+                EXPECT_EQ(d, -1);
+                ASSERT_EQ(capture.texts().size(), 2u);
+                EXPECT_EQ(capture.count(row.message), 2) << capture.texts()[0];
+            }
+        }
+        MessageCapture capture;
+        void* object = Vedur_Gas_createExternalObject(row.name, 1, nullptr, 1, 0, "nasa");
+        EXPECT_EQ(object != nullptr, row.M > 0);
+        if (object) {
+            EXPECT_NEAR(Vedur_GasObjectFunctions_molarMass_n(0, object), row.M, 1e-9);
+            Vedur_Gas_destroyExternalObject(object);
+        } else {
+            EXPECT_EQ(capture.count(row.message), 1);
+        }
+    }
 }
 
 }  // namespace test_nasa_gases

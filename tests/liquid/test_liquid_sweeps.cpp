@@ -289,6 +289,7 @@ namespace {
 
 using zelmo_test::Catalogue;
 using zelmo_test::classify;
+using zelmo_test::classifyBlock;
 using zelmo_test::Family;
 using zelmo_test::Region;
 using zelmo_test::Verdict;

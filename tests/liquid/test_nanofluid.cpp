@@ -160,7 +160,7 @@ TEST(Nanofluid, RefusedParticleData) {
     }
     MessageCapture capture;
     // An unreadable heat capacity is no heat capacity (it was read as 0).
-    EXPECT_FALSE(build(alumina("5", ",CP=X")));
+    EXPECT_FALSE(build("VEDUR.NANO(TYPE=AL2O3,D=3970,CP=X,LAMBDA=40,C=5)|VEDUR.WATER"));
     EXPECT_EQ(capture.count("\"CP=X\" of VEDUR.NANO takes a decimal number"), 1);
     // 100 % is all particles.
     ModelPtr all = build(alumina("100"));

@@ -128,9 +128,16 @@ TEST(SimpleOil, OptionsAndPresets) {
         EXPECT_EQ(o->rho(o.get(), 288.15), 991);
         EXPECT_LT(rel(o->eta(o.get(), 313.15, 0), 65e-6 * rho(313.15)), 1e-13);
         EXPECT_LT(rel(o->eta(o.get(), 373.15, 0), 13.52e-6 * rho(373.15)), 1e-13);
-        PureLiquidPtr both = oil("CONFIG=CO2,CONFIG=ETHANOL");  // CO2 wins
-        EXPECT_EQ(both->rho(both.get(), 288.15), 991);
-        EXPECT_EQ(both->eta(both.get(), 320, 0), o->eta(o.get(), 320, 0));
+        // A word given twice is reported once and neither value is taken:
+        // the default oil.
+        MessageCapture twice;
+        PureLiquidPtr both = oil("CONFIG=CO2,CONFIG=ETHANOL");
+        PureLiquidPtr plain = oil();
+        EXPECT_EQ(both->rho(both.get(), 288.15), plain->rho(plain.get(), 288.15));
+        EXPECT_EQ(both->eta(both.get(), 320, 0), plain->eta(plain.get(), 320, 0));
+        EXPECT_EQ(twice.count("The option word CONFIG of VEDUR.SIMPLEOIL is given 2 times"), 1)
+            << ::testing::PrintToString(twice.texts());
+        EXPECT_EQ(twice.texts().size(), 1u);
     }
     {
         // A third anchor of 1 Pa s (ln 1 = 0) still counts as an anchor.

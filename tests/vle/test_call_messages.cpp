@@ -172,8 +172,16 @@ TEST_F(CallMessages, LiquidAndMoistAirWarningsNameTheExportedFunction) {
     EXPECT_GT(Vedur_LiquidFunctions_density_Txi(700, nullptr, "ADDINOLXW15", 1), 0);
     EXPECT_TRUE(startsWith(only(), "Vedur-Warning: Vedur_LiquidFunctions_density_Txi: T = 700 is above"));
     const double xi[] = {0.01};
-    EXPECT_GT(Vedur_GasFunctions_temperature_psxi(1e5, 1e6, xi, "VDI4670.MOISTAIR", 2, 1), 0);
-    EXPECT_TRUE(startsWith(only(), "Vedur-Warning: Vedur_GasFunctions_temperature_psxi: s = 1000000 is above"));
+    // The entropy of 4000 K: above the series' 3000 K, within the stable
+    // extrapolation of the gas.
+    void* air = Vedur_Gas_createExternalObject("VDI4670.MOISTAIR", 0, xi, 2, 1, "air");
+    const double sHigh = Vedur_GasObjectFunctions_specificEntropy_pTxi(1e5, 4000, xi, air);
+    Vedur_Gas_destroyExternalObject(air);
+    capture.clear();
+    EXPECT_NEAR(Vedur_GasFunctions_temperature_psxi(1e5, sHigh, xi, "VDI4670.MOISTAIR", 2, 1), 4000, 1e-6);
+    const std::string text = only();
+    EXPECT_TRUE(startsWith(text, "Vedur-Warning: Vedur_GasFunctions_temperature_psxi: s = ")) << text;
+    EXPECT_TRUE(has(text, "is above")) << text;
 }
 
 // A data-set function beyond its row's range whose result is not a number:

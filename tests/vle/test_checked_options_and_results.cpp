@@ -28,7 +28,7 @@ void useSourceData() {
 // The debug mask of VERBOSELEVEL= is applied whatever the blanks and quotes
 // around it; a value that is no whole number from 0 to 15 is reported once
 // and ignored (the refused call after it is reported); a number followed by
-// other text is taken, the text reported whatever level the number sets.
+// other text is no number: reported once, and the default level is kept.
 TEST(CheckedOptions, VerboseLevelIsReadAlikeOnVleAndLiquidMedia) {
     struct Row {
         const char* options;
@@ -39,9 +39,8 @@ TEST(CheckedOptions, VerboseLevelIsReadAlikeOnVleAndLiquidMedia) {
         {"VERBOSELEVEL= 0", true, 0},  {"VERBOSELEVEL=0 ", true, 0},    {"VERBOSELEVEL =0", true, 0},
         {"VERBOSELEVEL=\"0\"", true, 0}, {"VERBOSELEVEL=1e300", false, 1}, {"VERBOSELEVEL=3.5", false, 1},
         {"VERBOSELEVEL=2e0", false, 0},
-        // The number is read and the rest reported, also where the number
-        // silences the medium.
-        {"VERBOSELEVEL=0x0", true, 1},  {"VERBOSELEVEL=0x5", true, 1},   {"VERBOSELEVEL=0x15", true, 1},
+        // Not a decimal number: reported, and the default level is kept.
+        {"VERBOSELEVEL=0x0", false, 1},  {"VERBOSELEVEL=0x5", false, 1},   {"VERBOSELEVEL=0x15", false, 1},
     };
     for (const Row& row : rows)
         for (int liquid = 0; liquid < 2; ++liquid) {

@@ -160,8 +160,8 @@ TEST_F(RangeWarnings, RealTimeRecordsWarnOncePerRecord) {
     destroyRTRefrigerant(second);
 }
 
-// Gases: one warning per object and end (besides the messages of the
-// clamped states), name-based calls once per medium.
+// Gases: one warning per object and end of the extrapolated states,
+// name-based calls once per medium (20000 K is the top of the NASA rows).
 TEST_F(RangeWarnings, GasesWarnOncePerObjectAndMedium) {
     void* a = Vedur_Gas_createExternalObject("NASA.N2", 7, nullptr, 1, 0, "range test");
     void* b = Vedur_Gas_createExternalObject("NASA.N2", 7, nullptr, 1, 0, "range test");
@@ -169,10 +169,10 @@ TEST_F(RangeWarnings, GasesWarnOncePerObjectAndMedium) {
     Vedur_GasObjectFunctions_density_pTxi(1e5, 300, nullptr, a);
     EXPECT_EQ(warnings(capture), 0);
     for (void* o : {a, a, b})
-        for (double T : {1e6, 2e6}) Vedur_GasObjectFunctions_density_pTxi(1e5, T, nullptr, o);
+        for (double T : {2.5e4, 3e4}) Vedur_GasObjectFunctions_density_pTxi(1e5, T, nullptr, o);
     EXPECT_EQ(warnings(capture), 2);
     capture.clear();
-    for (double T : {1e6, 2e6, 1e6}) Vedur_GasFunctions_density_pTxi(1e5, T, nullptr, "NASA.N2", 1, 0);
+    for (double T : {2.5e4, 3e4, 2.5e4}) Vedur_GasFunctions_density_pTxi(1e5, T, nullptr, "NASA.N2", 1, 0);
     EXPECT_EQ(warnings(capture), 1);
     Vedur_Gas_destroyExternalObject(a);
     Vedur_Gas_destroyExternalObject(b);
@@ -396,7 +396,7 @@ TEST_F(RangeWarnings, WarningsOnAnObjectNameItsInstance) {
     };
     const Row rows[] = {
         {"plant.evaporator.fluid", [&] { Vedur_VLEFluidObjectFunctions_density_pTxi(1e5, 2000, nullptr, fluid); }},
-        {"plant.burner.air", [&] { Vedur_GasObjectFunctions_density_pTxi(1e5, 2e6, nullptr, gas); }},
+        {"plant.burner.air", [&] { Vedur_GasObjectFunctions_density_pTxi(1e5, 3e4, nullptr, gas); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.instance);

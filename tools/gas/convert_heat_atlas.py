@@ -406,10 +406,22 @@ def worst(model, source, Ts, floor=None):
     return d
 
 
-def narrowed(fit, lo, hi, bound, what):
+def narrowed(fit, lo, hi, bound, what, keep_low=False):
     """Fits over [lo, hi], narrowing the range in steps of 2 % (from the top,
-    from the bottom, or from both ends) until the deviation is within bound."""
+    from the bottom, or from both ends) until the deviation is within bound.
+    keep_low: the range is first narrowed from the top alone, down to half
+    its width, before the bottom moves (an ideal-gas heat capacity is wanted
+    down to where the gas condenses; its top lies far above every state)."""
     best = None
+    if keep_low:
+        for k in range(0, 26):
+            b = hi - (hi - lo) * 0.02 * k
+            try:
+                coeffs, dev = fit(lo, b)
+            except (ValueError, TypeError, ZeroDivisionError, OverflowError):
+                continue
+            if dev <= bound:
+                return coeffs, lo, b, dev
     for k in range(0, 45):
         d = (hi - lo) * 0.02 * k
         for a, b in ((lo, hi - d), (lo + d, hi), (lo + d / 2, hi - d / 2)):
@@ -426,20 +438,20 @@ def narrowed(fit, lo, hi, bound, what):
     raise ValueError("%s: no fit within %.3g (best %.3g over %s..%s)" % (what, bound, best[3], best[1], best[2]))
 
 
-def fit_linear(basis, target, source, model, lo, hi, bound, what, floor=None):
+def fit_linear(basis, target, source, model, lo, hi, bound, what, floor=None, keep_low=False):
     def fit(a, b):
         Ts = grid(a, b)
         rows = [basis(T) for T in Ts]
         c = [sig(v) for v in lstsq(rows, [target(T) for T in Ts])]
         dev = worst(lambda T: model(c, T), source, grid(a, b, 3 * GRID), floor)
         return c, dev
-    return narrowed(fit, lo, hi, bound, what)
+    return narrowed(fit, lo, hi, bound, what, keep_low)
 
 
-def fit_cp(source, lo, hi, what):
+def fit_cp(source, lo, hi, what, keep_low=False):
     # relative weighting: divide each row by the source value
     return fit_linear(lambda T: [v / source(T) for v in (1, T, T * T, T ** 3, T ** -2)], lambda T: 1.0, source,
-                      f_cp, lo, hi, BOUND["cp_gas"], what)
+                      f_cp, lo, hi, BOUND["cp_gas"], what, keep_low=keep_low)
 
 
 def fit_poly(source, lo, hi, bound, what):
@@ -1120,7 +1132,10 @@ def build_row(i, m, src, nasa):
                 none(key, "no source with coefficients")
                 continue
             source, lo, hi, name = found
-            c, lo, hi, dev = fit_cp(source, lo, hi, what(key))
+            # ChemSep's eq. 16 reaches far below and above the compact
+            # polynomials (from 10 K, to 1500 K): its low end is kept, where
+            # the gas condenses, and the top given up first.
+            c, lo, hi, dev = fit_cp(source, lo, hi, what(key), keep_low=name.startswith("ChemSep"))
             put(key, c, name + ", refitted", lo, hi, dev)
         else:
             raise ValueError("%s: source %s not handled" % (what(key), s))
