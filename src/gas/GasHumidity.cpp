@@ -170,7 +170,10 @@ double Gas_computeSaturationWaterMassFraction_pTxidg(const double* xi_dg, GasCac
         return o->xi_s;
     }
     const double x_s = saturationOfDryGas(xi_dg, o, m, p, T, fn);
-    o->xi_s = x_s / (o->nonGaseousRatio + x_s + 1);
+    // Where the gas holds any amount of vapour (p not above p_s) the vapour
+    // alone saturates it, as in a state: 1, whatever else it carries (a
+    // non-gaseous share must not weigh against the unbounded 1e20).
+    o->xi_s = p > o->p_s ? x_s / (o->nonGaseousRatio + x_s + 1) : 1;
     return o->xi_s;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include "base/InputCheck.h"
 #include "framework/Export.h"
@@ -306,11 +307,14 @@ inline void putGasOutput(double* out, double value) {
 // sentinel to the outputs when nullWrites is set; refused inputs write it to
 // every non-null output; body(object, model) runs only on an object with a
 // model, and an output it leaves not finite gets the sentinel after one
-// message.
-template <class Body>
-void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> outputs,
-                      double sentinel, Inputs inputs, const double* xi, Body&& body, bool nullWrites = true,
-                      GasVector kind = GasVector::Mixture) {
+// message. A block with vector outputs hands a writer of its vectors,
+// vectors(object, model, value), that puts the sentinel into every entry
+// its model has whenever the block is refused (a null object leaves them
+// untouched).
+template <class Body, class Vectors>
+void onGasObjectBlockWithVectors(const char* functionName, void* object, std::initializer_list<double*> outputs,
+                                 Vectors&& vectors, double sentinel, Inputs inputs, const double* xi, Body&& body,
+                                 bool nullWrites = true, GasVector kind = GasVector::Mixture) {
     if (!object) {
         if (nullWrites)
             for (double* out : outputs) putGasOutput(out, sentinel);
@@ -320,9 +324,13 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
         auto* o = static_cast<GasCache*>(object);
         if (!o->model) return;
         CallScope call(functionName, &o->model->mediumMask, &o->callbacks, o->mediumPointerID);
+        auto refuse = [&] {
+            for (double* out : outputs) putGasOutput(out, sentinel);
+            vectors(o, o->model, sentinel);
+        };
         auto refused = [&] {
             if (!o->stateRefused) return false;
-            for (double* out : outputs) putGasOutput(out, sentinel);
+            refuse();
             return true;
         };
         if (insideInternalCall()) {
@@ -332,7 +340,7 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
             return;
         }
         if (!gasObjectCallPossible(functionName, o, inputs, xi, kind)) {
-            for (double* out : outputs) putGasOutput(out, sentinel);
+            refuse();
             return;
         }
         o->stateRefused = false;
@@ -345,11 +353,20 @@ void onGasObjectBlock(const char* functionName, void* object, std::initializer_l
             if (out && !std::isfinite(*out)) finite = false;
         if (!finite) {
             resultPossible(routeOf(o), functionName, std::nan(""));
-            for (double* out : outputs) putGasOutput(out, sentinel);
+            refuse();
             return;
         }
         noteGasRange(functionName, o, o->model, inputs);
     });
+}
+
+template <class Body>
+void onGasObjectBlock(const char* functionName, void* object, std::initializer_list<double*> outputs,
+                      double sentinel, Inputs inputs, const double* xi, Body&& body, bool nullWrites = true,
+                      GasVector kind = GasVector::Mixture) {
+    onGasObjectBlockWithVectors(
+        functionName, object, outputs, [](GasCache*, GasModel*, double) {}, sentinel, inputs, xi,
+        std::forward<Body>(body), nullWrites, kind);
 }
 
 // Turns on the transport properties of an object; when they were off, the

@@ -1,5 +1,6 @@
 // Exported gas objects: creation and destruction, the medium check, the
 // information record and the block functions with several results.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -186,8 +187,13 @@ VEDUR_EXPORT void Vedur_Gas_molarMass(void* object, double* M) {
 
 VEDUR_EXPORT void Vedur_Gas_pureComponentProperties_T(double T, void* object, double* p_s, double* dh_v,
                                                       double* dh_d, double* h_i) {
-    onGasObjectBlock("Vedur_Gas_pureComponentProperties_T", object, {p_s, dh_v, dh_d}, -1, {positiveInput("T", T)},
-                     nullptr, [&](GasCache* o, GasModel* m) {
+    // (One enthalpy per component; one, of the composition, for nc = 1.)
+    auto enthalpies = [&](GasCache* o, GasModel* m, double value) {
+        if (h_i)
+            for (int i = 0; i < (o->nc > 1 ? std::min(o->nc, m->nc) : 1); ++i) h_i[i] = value;
+    };
+    onGasObjectBlockWithVectors("Vedur_Gas_pureComponentProperties_T", object, {p_s, dh_v, dh_d}, enthalpies, -1,
+                                {positiveInput("T", T)}, nullptr, [&](GasCache* o, GasModel* m) {
                          m->setPureComponentProperties_T(o, m, T);
                          if (o->nc > 1) {
                              // (No saturation pressure above the condensing
@@ -265,8 +271,17 @@ VEDUR_EXPORT void Vedur_Gas_simpleCondensingProperties_pTxi(double p, double T, 
 VEDUR_EXPORT void Vedur_Gas_additionalProperties_pTxi(double p, double T, const double* xi, void* object, double* d,
                                                       double* kappa, double* drhodp, double* drhodh,
                                                       double* drhodxi, double* p_i, double* xi_gas) {
-    onGasObjectBlock("Vedur_Gas_additionalProperties_pTxi", object, {d, kappa, drhodp, drhodh, xi_gas}, -1,
-                     VEDUR_GAS_INPUTS_pTxi, xi, [&](GasCache* o, GasModel* m) {
+    // (nc-1 mass-fraction derivatives and nc partial pressures; the one
+    // pressure for nc = 1.)
+    auto vectors = [&](GasCache* o, GasModel* m, double value) {
+        const int nc = o->nc < m->nc ? o->nc : m->nc;
+        if (drhodxi && o->nc > 1)
+            for (int i = 0; i < nc - 1; ++i) drhodxi[i] = value;
+        if (p_i)
+            for (int i = 0; i < (o->nc == 1 ? 1 : nc); ++i) p_i[i] = value;
+    };
+    onGasObjectBlockWithVectors("Vedur_Gas_additionalProperties_pTxi", object, {d, kappa, drhodp, drhodh, xi_gas},
+                                vectors, -1, VEDUR_GAS_INPUTS_pTxi, xi, [&](GasCache* o, GasModel* m) {
                          m->setState_pTxi(xi, o, m, p, T);
                          putGasOutput(d, o->d);
                          putGasOutput(kappa, o->kappa);

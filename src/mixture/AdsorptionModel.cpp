@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "base/InputCheck.h"
 #include "gas/Gas_XTR.h"
 #include "mixture/SorbentData.h"
 
@@ -11,9 +13,10 @@ namespace Vedur {
 namespace {
 
 constexpr int kWaterTablePoints = 300;
-// Distance (K) by which a temperature range that ends on a bound line is
-// kept inside the region where the loading is reached.
-constexpr double kLineOffset = 0.001;
+// Distances (K) by which a temperature range that ends on a bound line is
+// kept inside the region where the loading is reached: the first at whose
+// end the equilibrium is found.
+constexpr double kLineOffsets[] = {0, 1e-9, 1e-6, 1e-3};
 
 std::vector<const char*> pointers(const std::vector<std::string>& texts) {
     std::vector<const char*> out(2, "");
@@ -52,6 +55,13 @@ AdsorptionModel::AdsorptionModel(const SolverConstruction& c)
                           c.fixedComposition) {
     brentPotential.maxIterations = 100;
     brentTemperature.maxIterations = 100;
+    // The model says itself why an equilibrium is not found.
+    for (CBrent<AdsorptionModel>* finder : {&brentPotential, &brentTemperature, &brentAminPressure, &brentAmaxPressure,
+                                            &brentAminLoading, &brentAmaxLoading})
+        finder->quiet = true;
+    // The search of a bubble enthalpy at given pressures runs to the last
+    // digits: this medium's pressures go down to fractions of a pascal.
+    brentSaturationEnthalpy_p.tol = 0;
     sorbent = c.medium.size() > 1 ? sorbentIndex(c.medium[1].c_str()) : -1;
     waterGas = PGI_XTR_Constructor("WATER", "", c.callbacks);
 
@@ -79,15 +89,18 @@ AdsorptionModel::AdsorptionModel(const SolverConstruction& c)
     p_min = std::min(p_Amax_Tlow, p_Amin_Tlow);
     p_max = std::max(p_Amax_Thigh, p_Amin_Thigh);
     // The model's range: its temperatures and the pressures its bound lines
-    // reach there. Beyond it the equilibrium is not defined and the model
-    // answers -1 without a message of its own.
+    // reach there. Beyond it the equilibrium is not defined: the model's
+    // steps refuse such a state and say why.
     range.Tmin = T_low;
     range.Tmax = T_high;
     if (p_min > 0 && p_max > p_min) {
         range.pmin = p_min;
         range.pmax = p_max;
     }
-    range.consequence = "the sorbent's equilibrium is defined within it only, -1 where it is not reached";
+    range.consequence =
+        "the sorbent's equilibrium is defined within it only: beyond it a state is refused, and the loading at a "
+        "pressure and temperature extrapolates the sorbent's curve only where the curve stays physical";
+    // (A refusal beyond the range names the range too, once per record and end.)
     range.refusesSilently = true;
 
     xi_Amin_Tlow = xi_Aminline_T(T_low, r);
@@ -211,11 +224,11 @@ double AdsorptionModel::xi_Amaxline_T(double T, RefrigerantProperties* record) {
 }
 
 double AdsorptionModel::xi_Aminline_p(double p, RefrigerantProperties* record) {
-    return xi_Aminline_T(T_Aminline_p(p), record);
+    return xi_Aminline_T(aminLineTemperature(p), record);
 }
 
 double AdsorptionModel::xi_Amaxline_p(double p, RefrigerantProperties* record) {
-    const double T = T_Amaxline_p(p);
+    const double T = amaxLineTemperature(p);
     return T > 0 ? xi_Amaxline_T(T, record) : -1;
 }
 
@@ -259,64 +272,115 @@ double AdsorptionModel::boundLineTemperature(CBrent<AdsorptionModel>& finder, do
     return T;
 }
 
-double AdsorptionModel::T_Aminline_p(double p) {
+double AdsorptionModel::aminLineTemperature(double p) {
     if (p < p_Amin_Tlow) return T_low;
     if (p > p_Amin_Thigh) return T_high;
     return boundLineTemperature(brentAminPressure, p);
 }
 
-double AdsorptionModel::T_Amaxline_p(double p) { return boundLineTemperature(brentAmaxPressure, p); }
+double AdsorptionModel::amaxLineTemperature(double p) {
+    // (The line's pressure rises with T: a root only between its ends.)
+    if (!(p >= p_Amax_Tlow && p <= p_Amax_Thigh)) return -1;
+    return boundLineTemperature(brentAmaxPressure, p);
+}
 
-int AdsorptionModel::pT_minmax_xi(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
+namespace {
+
+// The refusal of a bound at a pressure that no state of the medium has.
+bool pressureOfStates(double p, double pMin, double pMax, const FluidSolver& solver,
+                      const RefrigerantProperties* record) {
+    if (p >= pMin && p <= pMax) return true;
+    record->error_Class("AdsorptionModel::bounds",
+                        "The medium %s has no equilibrium at p = %g Pa: its states lie between %g and %g Pa (the "
+                        "pressures of its largest adsorption potential at its lowest temperature and of its "
+                        "smallest at its highest). No result is computed.\n",
+                        solver.displayName().c_str(), p, pMin, pMax);
+    return false;
+}
+
+}  // namespace
+
+double AdsorptionModel::T_Aminline_p(double p) {
+    if (!pressureOfStates(p, p_min, p_max, *this, defaultProperties)) return -1;
+    return aminLineTemperature(p);
+}
+
+double AdsorptionModel::T_Amaxline_p(double p) {
+    if (!pressureOfStates(p, p_min, p_max, *this, defaultProperties)) return -1;
+    // Above the line's pressure at T_high every temperature of the range
+    // lies below the line's potential: the range ends at T_high.
+    return p > p_Amax_Thigh ? T_high : amaxLineTemperature(p);
+}
+
+int AdsorptionModel::loadingRange(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
                                   RefrigerantProperties* record) {
     double out[4] = {-1, -1, -1, -1};  // pMin, pMax, TMin, TMax
     const double a1 = xi_Amin_Tlow, a2 = xi_Amin_Thigh, b1 = xi_Amax_Tlow, b2 = xi_Amax_Thigh;
-    double Tlo = -1, Thi = -1;
+    double Tlo = T_low, Thi = T_high;
     bool reached = true;
+    // Where a bound line crosses xi, the temperature there (Tstar) ends the
+    // range at its low (Tstar bounds Tlo) or high end.
+    double Tstar = -1;
+    bool lowEnd = false;
     if (std::max(b1, b2) < xi && xi < std::min(a1, a2)) {
         // Reached over the whole temperature range.
-        Tlo = T_low;
-        Thi = T_high;
     } else if (std::min(a1, a2) < xi && xi < std::max(a1, a2)) {
-        // The Amin line crosses xi; the range ends 0.001 K inside the
-        // temperatures where xi is not above the line's loading.
-        const double Tstar = boundLineTemperature(brentAminLoading, xi);
-        if (Tstar < 0) {
-            reached = false;
-        } else if (a2 > a1) {
-            Tlo = std::max(Tstar + kLineOffset, T_low);
-            Thi = T_high;
-        } else {
-            Tlo = T_low;
-            Thi = std::min(Tstar - kLineOffset, T_high);
-        }
+        // The Amin line crosses xi: xi is not above the line's loading on
+        // the side of its lower loading.
+        Tstar = boundLineTemperature(brentAminLoading, xi);
+        lowEnd = a2 > a1;
+        reached = Tstar > 0;
     } else if (std::min(b1, b2) < xi && xi < std::max(b1, b2)) {
-        // The Amax line crosses xi; likewise inside the temperatures where xi
-        // is not below the line's loading.
-        const double Tstar = boundLineTemperature(brentAmaxLoading, xi);
-        if (Tstar < 0) {
-            reached = false;
-        } else if (b2 > b1) {
-            Tlo = T_low;
-            Thi = std::min(Tstar - kLineOffset, T_high);
-        } else {
-            Tlo = std::max(Tstar + kLineOffset, T_low);
-            Thi = T_high;
-        }
+        // The Amax line crosses xi: xi is not below the line's loading on
+        // the side of its higher loading.
+        Tstar = boundLineTemperature(brentAmaxLoading, xi);
+        lowEnd = b1 > b2;
+        reached = Tstar > 0;
     } else {
         // Never reached, a corner loading or not a number.
         reached = false;
     }
+    double pLo = -1, pHi = -1;
+    if (reached && Tstar > 0) {
+        // The end as close to the line as the equilibrium there is found
+        // (the line's temperature is a root found to 1e-11 K): so the
+        // pressures of a loading at T and its temperature at p cover the
+        // same states.
+        reached = false;
+        for (double offset : kLineOffsets) {
+            const double end = lowEnd ? std::max(Tstar + offset, T_low) : std::min(Tstar - offset, T_high);
+            const double pEnd = p_Txi(end, xi, record);
+            if (!(pEnd > 0)) continue;
+            (lowEnd ? Tlo : Thi) = end;
+            (lowEnd ? pLo : pHi) = pEnd;
+            reached = true;
+            break;
+        }
+    }
     if (reached) {
-        out[0] = p_Txi(Tlo, xi, record);
-        out[1] = p_Txi(Thi, xi, record);
+        out[0] = pLo > 0 ? pLo : p_Txi(Tlo, xi, record);
+        out[1] = pHi > 0 ? pHi : p_Txi(Thi, xi, record);
         out[2] = Tlo;
         out[3] = Thi;
+        reached = out[0] > 0 && out[1] > 0;
+        if (!reached) std::fill(out, out + 4, -1.0);
     }
     double* targets[4] = {pMin, pMax, TMin, TMax};
     for (int i = 0; i < 4; ++i)
         if (targets[i]) *targets[i] = out[i];
-    return reached && out[0] > 0 && out[1] > 0 ? 1 : 0;
+    return reached ? 1 : 0;
+}
+
+int AdsorptionModel::pT_minmax_xi(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
+                                  RefrigerantProperties* record) {
+    if (loadingRange(xi, pMin, pMax, TMin, TMax, record)) return 1;
+    const double lowest = std::min(xi_Amax_Tlow, xi_Amax_Thigh), highest = std::max(xi_Amin_Tlow, xi_Amin_Thigh);
+    lookupRecord(record)->error_Class(
+        "AdsorptionModel::pT_minmax_xi",
+        "The loading xi = %.17g of the medium %s is in equilibrium nowhere within its range: the loadings strictly "
+        "between %.17g and %.17g are. No result is computed.\n",
+        xi, displayName().c_str(), lowest, highest);
+    return 0;
 }
 
 // ---------------------------------------------------------------- equilibrium
@@ -340,7 +404,7 @@ double AdsorptionModel::p_Txi(double T, double xi, RefrigerantProperties* record
 double AdsorptionModel::T_pxi(double p, double xi, RefrigerantProperties* record) {
     if (!(p >= p_min && p <= p_max)) return -1;
     double pLo, pHi, TLo, THi;
-    if (!pT_minmax_xi(xi, &pLo, &pHi, &TLo, &THi, record)) return -1;
+    if (!loadingRange(xi, &pLo, &pHi, &TLo, &THi, record)) return -1;
     if (p < pLo || p > pHi) return -1;
     SearchData data;
     data.target = p;
@@ -350,84 +414,272 @@ double AdsorptionModel::T_pxi(double p, double xi, RefrigerantProperties* record
     return T;
 }
 
-// ---------------------------------------------------------------- saturation and one-phase operations
+std::string AdsorptionModel::noEquilibriumAtPressure(double p, double xi, RefrigerantProperties* record) {
+    char text[512];
+    double pLo, pHi, TLo, THi;
+    if (!(p >= p_min && p <= p_max)) {
+        std::snprintf(text, sizeof text, "its states lie between %g and %g Pa", p_min, p_max);
+    } else if (!loadingRange(xi, &pLo, &pHi, &TLo, &THi, record)) {
+        std::snprintf(text, sizeof text, "its loadings lie strictly between %.17g and %.17g",
+                      std::min(xi_Amax_Tlow, xi_Amax_Thigh), std::max(xi_Amin_Tlow, xi_Amin_Thigh));
+    } else if (p < pLo || p > pHi) {
+        std::snprintf(text, sizeof text, "this loading is in equilibrium between %g Pa (at %g K) and %g Pa (at %g K)",
+                      pLo, TLo, pHi, THi);
+    } else {
+        std::snprintf(text, sizeof text, "the search for its temperature between %g and %g K found none", TLo, THi);
+    }
+    return text;
+}
+
+std::string AdsorptionModel::noEquilibriumAtTemperature(double T, double xi, RefrigerantProperties* record) {
+    char text[512];
+    if (!(T >= T_low && T <= T_high)) {
+        std::snprintf(text, sizeof text, "the model holds from %g to %g K", T_low, T_high);
+        return text;
+    }
+    const double a = xi_Aminline_T(T, record), b = xi_Amaxline_T(T, record);
+    if (!(xi >= std::min(a, b) && xi <= std::max(a, b)))
+        std::snprintf(text, sizeof text, "at this temperature its loadings lie between %.17g and %.17g",
+                      std::min(a, b), std::max(a, b));
+    else
+        std::snprintf(text, sizeof text, "the search for its adsorption potential found none");
+    return text;
+}
+
+// ---------------------------------------------------------------- the equilibrium steps
 
 namespace {
 
-// The loading of the adsorbed phase of a saturation state: xi where the
-// equilibrium was found, else -1. The (p, T) operation stores the same field,
-// and a later (p, T) request at this state's pressure and temperature reuses
-// the record without recomputing it.
-void storeLoading(RefrigerantProperties* r, bool found, const double* xi) {
-    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = found ? xi[0] : -1;
+// Every value of a state, a phase split and a saturation step -1: a refused
+// request leaves nothing an earlier one computed, and with the saturation
+// inputs unset no later step takes the record for one that holds its
+// inputs. The critical data (those of water) stay.
+void unsetStatesAndEquilibrium(RefrigerantProperties* r) {
+    FluidSolver::clearSinglePhaseFields(r);
+    FluidSolver::clearSaturationFields(r);
+    FluidSolver::clearDerivedFields(r);
+    for (double* f : {&r->q, &r->T_bubble, &r->T_dew, &r->cv_bubble, &r->cv_dew, &r->w_bubble, &r->w_dew,
+                      &r->d_vbubble, &r->d_ldew, &r->d_l, &r->d_v, &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l,
+                      &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v,
+                      &r->kappa_l, &r->kappa_v, &r->eta_l, &r->eta_v, &r->nu_l, &r->nu_v, &r->Pr_l, &r->Pr_v,
+                      &r->eta, &r->lambda, &r->Pr, &r->nu, &r->sigma})
+        *f = -1;
+    FluidSolver::clearPhaseCompositions(r);
+    for (std::vector<double>* v : {&r->xi_vbubble, &r->xi_ldew})
+        if (!v->empty()) v->front() = -1;
+    r->isTwoPhase = false;
+    r->stateInputs = 0;
+    r->validityLevel = 0;
 }
 
-// The model has no densities of the saturated phases: none of an earlier
-// request (a saturation step at a density keeps its input there) may stay.
+// The model has no densities of the saturated phases and no liquid on the
+// dew side: none of an earlier request may stay.
 void unsetSaturationDensities(RefrigerantProperties* r) {
     r->d_bubble = r->d_dew = r->d_vbubble = r->d_ldew = -1;
+    if (!r->xi_ldew.empty()) r->xi_ldew[0] = -1;
 }
 
-}  // namespace
-
-// The enthalpies of the equilibrium (p, T): the adsorbed water (bubble,
-// saturated liquid less the adsorption potential) and the vapour (dew); -1
-// outside the curve's potential range.
-void AdsorptionModel::equilibriumEnthalpies(double p, double T, RefrigerantProperties* r) {
-    r->h_bubble = r->h_dew = -1;
-    if (!(T > 0) || !(p > 0)) return;
-    double hLiquid, hVapour, ps;
-    state(T, nullptr, &hLiquid, nullptr, nullptr, &hVapour, nullptr, &ps, r);
-    const double A = R_w() * T * std::log(ps / p);
-    if (A >= sorbent_Amin[sorbent] && A <= sorbent_Amax[sorbent]) {
-        r->h_dew = hVapour;
-        r->h_bubble = hLiquid - A;
-    }
-}
-
-void AdsorptionModel::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
-    r->p_bubble = r->p_dew = p;
-    const double T = xi ? T_pxi(p, xi[0], r) : -1;
-    r->T_bubble = r->T_dew = T;
-    unsetSaturationDensities(r);
-    storeLoading(r, T > 0, xi);
-    equilibriumEnthalpies(p, T, r);
-}
-
-void AdsorptionModel::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
-    r->T_bubble = r->T_dew = T;
-    r->p_bubble = r->p_dew = xi ? p_Txi(T, xi[0], r) : -1;
-    unsetSaturationDensities(r);
-    storeLoading(r, r->p_bubble > 0, xi);
-    equilibriumEnthalpies(r->p_bubble, T, r);
-}
-
-void AdsorptionModel::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
-    SplineMixtureSolver::computeSaturationProperties_dxi(d, xi, r);
-    // No equilibrium at a density: no saturation input is kept either, so
-    // that the next saturation step at p or T computes its own.
-    r->p_bubble = r->p_dew = r->T_bubble = r->T_dew = r->h_bubble = r->h_dew = -1;
-    unsetSaturationDensities(r);
-}
-
-void AdsorptionModel::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
-    double loadingAt = -1;
-    if (p > 0 && T > 0 && std::isfinite(p) && std::isfinite(T)) loadingAt = xi_pT(p, T, r);
+// The equilibrium of (p, T) with its loading in the record.
+void setLoadingAt(double p, double T, double loadingAt, RefrigerantProperties* r) {
     if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = loadingAt;
     r->T_bubble = r->T_dew = T;
     r->p_bubble = r->p_dew = p;
     unsetSaturationDensities(r);
 }
 
-// The model computes no vapour fraction: -1 for every state, never the
-// value an earlier (p, q) or (T, q) state left.
+// The phase split of the record (which the model never has) unset: the
+// saturation searches of the base start from it, so each starts afresh.
+void unsetPhaseSplit(RefrigerantProperties* r) { r->p_l = r->p_v = r->T_l = r->T_v = -1; }
+
+// The refusal of an equilibrium step: one error, every value -1.
+void refuseEquilibrium(RefrigerantProperties* r, const FluidSolver& solver, const char* at, double value,
+                       const double* xi, const std::string& reason) {
+    if (xi)
+        r->error_Class("AdsorptionModel::equilibrium",
+                       "The medium %s has no equilibrium of the loading xi = %.17g at %s = %.17g: %s. No result "
+                       "is computed.\n",
+                       solver.displayName().c_str(), xi[0], at, value, reason.c_str());
+    else
+        r->error_Class("AdsorptionModel::equilibrium",
+                       "The medium %s has no equilibrium at %s = %.17g: %s. No result is computed.\n",
+                       solver.displayName().c_str(), at, value, reason.c_str());
+    unsetStatesAndEquilibrium(r);
+}
+
+// A step of the base run with the record's two-phase switch off: that
+// switch does not apply to this medium's equilibrium.
+template <class Step>
+void withTwoPhaseRegion(RefrigerantProperties* r, Step&& step) {
+    const bool off = r->deactivateTwoPhaseRegion;
+    r->deactivateTwoPhaseRegion = false;
+    step();
+    r->deactivateTwoPhaseRegion = off;
+}
+
+}  // namespace
+
+void AdsorptionModel::equilibriumEnthalpies(double p, double T, RefrigerantProperties* r) {
+    if (!(T > 0) || !(p > 0)) {
+        r->h_bubble = r->h_dew = std::nan("");
+        return;
+    }
+    double hLiquid, hVapour, ps;
+    state(T, nullptr, &hLiquid, nullptr, nullptr, &hVapour, nullptr, &ps, r);
+    r->h_dew = hVapour;
+    r->h_bubble = hLiquid - R_w() * T * std::log(ps / p);
+}
+
+void AdsorptionModel::computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    unsetPhaseSplit(r);
+    r->p_bubble = r->p_dew = p;
+    const double T = xi ? T_pxi(p, xi[0], r) : -1;
+    r->T_bubble = r->T_dew = T;
+    unsetSaturationDensities(r);
+    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = T > 0 ? xi[0] : -1;
+    equilibriumEnthalpies(p, T, r);
+}
+
+void AdsorptionModel::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    unsetPhaseSplit(r);
+    r->T_bubble = r->T_dew = T;
+    r->p_bubble = r->p_dew = xi ? p_Txi(T, xi[0], r) : -1;
+    unsetSaturationDensities(r);
+    if (!r->xi_vbubble.empty()) r->xi_vbubble[0] = r->p_bubble > 0 ? xi[0] : -1;
+    equilibriumEnthalpies(r->p_bubble, r->p_bubble > 0 ? T : -1, r);
+}
+
+void AdsorptionModel::computeSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    double loadingAt = -1;
+    if (p > 0 && T > 0 && std::isfinite(p) && std::isfinite(T)) loadingAt = xi_pT(p, T, r);
+    setLoadingAt(p, T, loadingAt, r);
+}
+
+void AdsorptionModel::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* r) {
+    withTwoPhaseRegion(r, [&] { FluidSolver::setSaturationProperties_pxi(p, xi, r); });
+    if (r->T_bubble > 0) return;
+    refuseEquilibrium(r, *this, "p", p, xi, xi ? noEquilibriumAtPressure(p, xi[0], r) : "no loading is given");
+}
+
+void AdsorptionModel::setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
+    withTwoPhaseRegion(r, [&] { FluidSolver::setSaturationProperties_Txi(T, xi, r); });
+    if (r->p_bubble > 0) return;
+    refuseEquilibrium(r, *this, "T", T, xi, xi ? noEquilibriumAtTemperature(T, xi[0], r) : "no loading is given");
+}
+
+void AdsorptionModel::setSaturationProperties_dxi(double d, const double*, RefrigerantProperties* r) {
+    refuseEquilibrium(r, *this, "d", d, nullptr,
+                      "the model gives no densities (its equilibrium is one of a pressure or a temperature)");
+}
+
+void AdsorptionModel::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
+    // Computed at every request: the loading at (p, T) is the curve's, never
+    // the loading an equilibrium step at this pressure and temperature was
+    // given.
+    if (!(T >= T_low && T <= T_high)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "the model holds from %g to %g K", T_low, T_high);
+        return refuseEquilibrium(r, *this, "T", T, nullptr, text);
+    }
+    double rho, hLiquid, hVapour, ps;
+    state(T, &rho, &hLiquid, nullptr, nullptr, &hVapour, nullptr, &ps, r);
+    const double A = R_w() * T * std::log(ps / p);
+    if (!(A >= 0)) {
+        char text[192];
+        std::snprintf(text, sizeof text,
+                      "at T = %.17g K the pressure is above the vapour pressure of water, %g Pa, where water "
+                      "condenses",
+                      T, ps);
+        return refuseEquilibrium(r, *this, "p", p, nullptr, text);
+    }
+    const double Amin = sorbent_Amin[sorbent], Amax = sorbent_Amax[sorbent];
+    if (A < Amin || A > Amax) {
+        if (!sorbentCurveHolds(sorbent, A)) {
+            char text[256];
+            std::snprintf(text, sizeof text,
+                          "at T = %.17g K its adsorption potential A = %g J/kg lies %s the range %g to %g J/kg of "
+                          "the sorbent's curve, which gives no physical loading there",
+                          T, A, A < Amin ? "below" : "above", Amin, Amax);
+            return refuseEquilibrium(r, *this, "p", p, nullptr, text);
+        }
+        // (The record's entropy range is not used: the model has no
+        // entropies. Its memory serves the potential's.)
+        const std::string curve = "the characteristic curve of " + displayName() + " (the adsorption potential in J/kg)";
+        Vedur::warnBeyondRange(r->entropyRangeWarned, {&r->functions, r->instanceID}, "AdsorptionModel::equilibrium",
+                               "A", A, Amin, Amax, curve.c_str(),
+                               "the sorbent's curve is extrapolated, where it stays positive and falls with A", 1);
+    }
+    // The loading from the water values at hand: water is looked up once.
+    setLoadingAt(p, T, loading(A, rho), r);
+    r->h_bubble = hLiquid - A;
+    r->h_dew = hVapour;
+    // The record holds no equilibrium of a loading now.
+    r->validityLevel = 0;
+}
+
+// ---------------------------------------------------------------- no states
+
+void AdsorptionModel::refuseStates(const char* inputs, RefrigerantProperties* r) {
+    r->error_Class("AdsorptionModel::states",
+                   "The medium %s has no states of given %s: it gives the equilibrium of water vapour and adsorbed "
+                   "water only (bubble and dew values of a loading at a pressure or a temperature, the loading at "
+                   "a pressure and temperature, and the bounds of these). No result is computed.\n",
+                   displayName().c_str(), inputs);
+    unsetStatesAndEquilibrium(r);
+}
+
+#define VEDUR_ADSORPTION_INPUTS_dTxi "d and T"
+#define VEDUR_ADSORPTION_INPUTS_phxi "p and h"
+#define VEDUR_ADSORPTION_INPUTS_psxi "p and s"
+#define VEDUR_ADSORPTION_INPUTS_pTxi "p and T"
+#define VEDUR_ADSORPTION_INPUTS_pdxi "p and d"
+#define VEDUR_ADSORPTION_INPUTS_Thxi "T and h"
+#define VEDUR_ADSORPTION_INPUTS_Tsxi "T and s"
+#define VEDUR_ADSORPTION_INPUTS_pqxi "p and q"
+#define VEDUR_ADSORPTION_INPUTS_Tqxi "T and q"
+
+#define VEDUR_ADSORPTION_DEFINE_VLE(SUF)                                                                \
+    void AdsorptionModel::setVLE_##SUF(double, double, const double*, RefrigerantProperties* r) {        \
+        refuseStates(VEDUR_ADSORPTION_INPUTS_##SUF, r);                                                 \
+    }
+VEDUR_VLE_SUFFIXES(VEDUR_ADSORPTION_DEFINE_VLE)
+#undef VEDUR_ADSORPTION_DEFINE_VLE
+
+void AdsorptionModel::setState_pqxi(double, double, const double*, RefrigerantProperties* r) {
+    refuseStates(VEDUR_ADSORPTION_INPUTS_pqxi, r);
+}
+
+void AdsorptionModel::setState_Tqxi(double, double, const double*, RefrigerantProperties* r) {
+    refuseStates(VEDUR_ADSORPTION_INPUTS_Tqxi, r);
+}
+
+// A state step runs the phase-split step first, which refused the state:
+// the same words again (a call says them once).
 #define VEDUR_ADSORPTION_DEFINE_STATE(SUF)                                                                       \
-    void AdsorptionModel::computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* r) { \
-        SplineMixtureSolver::computeProperties_##SUF(x, y, xi, r);                                               \
-        r->q = -1;                                                                                               \
+    void AdsorptionModel::computeProperties_##SUF(double, double, const double*, RefrigerantProperties* r) {     \
+        refuseStates(VEDUR_ADSORPTION_INPUTS_##SUF, r);                                                         \
+    }                                                                                                            \
+    void AdsorptionModel::computeVLEAdditionalProperties_##SUF(double, double, const double*,                    \
+                                                               RefrigerantProperties* r) {                       \
+        for (double* f : {&r->cp_l, &r->cp_v, &r->cv_l, &r->cv_v, &r->beta_l, &r->beta_v, &r->kappa_l,          \
+                          &r->kappa_v})                                                                          \
+            *f = -1;                                                                                             \
+    }                                                                                                            \
+    void AdsorptionModel::computeVLETransportProperties_##SUF(double, double, const double*,                     \
+                                                              RefrigerantProperties* r) {                        \
+        for (double* f : {&r->eta_l, &r->eta_v, &r->lambda_l, &r->lambda_v, &r->nu_l, &r->nu_v, &r->Pr_l,       \
+                          &r->Pr_v})                                                                             \
+            *f = -1;                                                                                             \
     }
 VEDUR_STATE_SUFFIXES(VEDUR_ADSORPTION_DEFINE_STATE)
 #undef VEDUR_ADSORPTION_DEFINE_STATE
+
+void AdsorptionModel::computeTransportProperties(RefrigerantProperties* r) {
+    r->eta = r->nu = r->lambda = r->Pr = r->sigma = -1;
+}
+
+void AdsorptionModel::computeSurfaceTension(RefrigerantProperties* r) { r->sigma = -1; }
+
+void AdsorptionModel::computeDerivatives(RefrigerantProperties* r) { FluidSolver::clearDerivedFields(r); }
 
 void AdsorptionModel::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
     r->p = p;
@@ -485,7 +737,7 @@ void AdsorptionModel::xiBubbleMinMax_p(double, double* xiMin, double* xiMax, Ref
 }
 
 void AdsorptionModel::Tsat_pn(double p, int n, double* T) {
-    if (T) *T = n == 0 ? T_Aminline_p(p) : T_Amaxline_p(p);
+    if (T) *T = n == 0 ? aminLineTemperature(p) : amaxLineTemperature(p);
 }
 
 }  // namespace Vedur

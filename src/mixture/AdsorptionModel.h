@@ -12,14 +12,17 @@
 // built-in water saturation table, R_w and the critical point of water from
 // the XTR water gas record. States are valid between the two bound lines
 // A = sorbent_Amin (highest loading) and A = sorbent_Amax (lowest loading)
-// and 263.16 K <= T <= 647.3 K; outside, the operations answer -1. The model
-// has no single-phase property model.
+// and 263.16 K <= T <= 647.3 K. The operations of the model answer -1
+// outside; the steps the interface calls refuse such a state with one error
+// that says why. The model has no states of its own (no one-phase property
+// model, no phase split): the interface's state steps are refused.
 //
 // Calls on one solver are serialised by the per-solver lock of the base: the
 // root finders and their residuals share the solver's default record.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/SolverCapabilities.h"
@@ -52,27 +55,65 @@ public:
     // The critical point of water, whatever xi.
     void computeCriticalPoint_T_xi(const double* xi, RefrigerantProperties* record) override;
     void computeCriticalPoint_p_xi(const double* xi, RefrigerantProperties* record) override;
-    // Equilibrium temperature at (p, xi) with the enthalpies of the adsorbed
-    // water (bubble, h' - A) and of the vapour (dew, h''); both enthalpies -1
-    // outside the valid region.
+
+    // The equilibrium steps the interface offers. Each gives its values or,
+    // where the equilibrium is not reached, one error with the reason and
+    // -1 in every value of the step (the inputs too): nothing of an earlier
+    // step stays readable, and no later step takes the record for one that
+    // holds these inputs. The flag that switches a two-phase region off does
+    // not apply: the equilibrium is all this medium gives.
+    // At (p, xi): the temperature, the enthalpies of the adsorbed water
+    // (bubble, h' - A) and of the vapour (dew, h'').
+    void setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
+    // At (T, xi): the pressure and the same enthalpies.
+    void setSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
+    // At (p, T): the loading (first vapour-composition value of the bubble
+    // side) and the enthalpies. Beyond the potential range of the sorbent's
+    // curve the curve is extrapolated while it stays positive and falls with
+    // the potential (a warning once per record and end), else refused; a
+    // pressure above the vapour pressure of water (condensation) and a
+    // temperature outside T_low..T_high are refused.
+    void setSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
+    // No equilibrium at a density (the model has no densities): refused.
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) override;
+
+    // Equilibrium temperature at (p, xi) with both enthalpies; the steps of
+    // the saturation searches (enthalpy at given pressures) call it too.
+    // Where the equilibrium is not reached: T -1 and both enthalpies not a
+    // number, so that no search takes such a pressure for a root (the
+    // interface's step above turns them into the refusal).
     void computeSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) override;
-    // Equilibrium pressure at (T, xi), with the enthalpies as at (p, xi).
+    // Equilibrium pressure at (T, xi), likewise.
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* record) override;
-    // No equilibrium at a density: the saturation inputs and values -1.
-    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) override;
-    // The dispatch to the one- and two-phase operations, and q = -1.
-#define VEDUR_ADSORPTION_DECLARE_STATE(SUF) \
-    void computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* record) override;
+    // Loading at (p, T) into xi_vbubble[0], no range test on A (the
+    // characteristic curve as it is); -1 for inputs that are no state.
+    void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
+
+    // No states and no phase split: every state step (of each input pair,
+    // and of a given quality) is refused with one error naming what the
+    // medium gives, and leaves -1 in every value.
+#define VEDUR_ADSORPTION_DECLARE_VLE(SUF) \
+    void setVLE_##SUF(double x, double y, const double* xi, RefrigerantProperties* record) override;
+    VEDUR_VLE_SUFFIXES(VEDUR_ADSORPTION_DECLARE_VLE)
+#undef VEDUR_ADSORPTION_DECLARE_VLE
+    void setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* record) override;
+    void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) override;
+#define VEDUR_ADSORPTION_DECLARE_STATE(SUF)                                                                       \
+    void computeProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* record) override; \
+    void computeVLEAdditionalProperties_##SUF(double x, double y, const double* xi,                              \
+                                              RefrigerantProperties* record) override;                           \
+    void computeVLETransportProperties_##SUF(double x, double y, const double* xi,                               \
+                                             RefrigerantProperties* record) override;
     VEDUR_STATE_SUFFIXES(VEDUR_ADSORPTION_DECLARE_STATE)
 #undef VEDUR_ADSORPTION_DECLARE_STATE
-    // Equilibrium loading at (p, T) into xi_vbubble[0] (no range test on A).
-    void computeSaturationProperties_pT(double p, double T, RefrigerantProperties* record) override;
+    // No transport properties, surface tension or derivatives: -1.
+    void computeTransportProperties(RefrigerantProperties* record) override;
+    void computeSurfaceTension(RefrigerantProperties* record) override;
+    void computeDerivatives(RefrigerantProperties* record) override;
     // Stores p and h; d, s and T are -1.
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
-    // No two-phase mixture either: a state between the bubble and dew
-    // enthalpies (or entropies, temperatures, densities) gets -1 for every
-    // one-phase value instead of a mix of saturation values the model does
-    // not compute; (p, h) keeps its inputs as the one-phase operation does.
+    // No two-phase mixture either: -1 for every one-phase value ((p, h)
+    // keeps its inputs as the one-phase operation does).
 #define VEDUR_ADSORPTION_DECLARE_2P(SUF) \
     void compute2PProperties_##SUF(double x, double y, const double* xi, RefrigerantProperties* record) override;
     VEDUR_STATE_SUFFIXES(VEDUR_ADSORPTION_DECLARE_2P)
@@ -92,15 +133,26 @@ public:
     void Tsat_pn(double p, int n, double* T) override;
 
     // ---------------------------------------------------------------- bound lines (AdsorptionQueries)
-    // Temperature of the Amin line at p, clamped to [T_low, T_high].
+    // The ends of the temperature range in which states exist at p (the
+    // bounds by pressure of the interface): the Amin line's temperature at p
+    // (highest loading; T_low below the line's pressure at T_low) and the
+    // Amax line's (lowest loading; T_high above the line's pressure at
+    // T_high). A pressure outside p_min..p_max has no such range: -1 and one
+    // error.
     double T_Aminline_p(double p) override;
-    // Temperature of the Amax line at p; -1 outside the line's pressures.
     double T_Amaxline_p(double p) override;
     // Pressure and temperature range in which loading xi is in equilibrium;
-    // all four -1 (and 0 returned) when xi is never reached, equals a corner
-    // loading of the bound lines or is not a number.
+    // all four -1, 0 returned and one error when xi is never reached, equals
+    // a corner loading of the bound lines or is not a number.
     int pT_minmax_xi(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
                      RefrigerantProperties* record) override;
+    // The same without a message (the model's own searches).
+    int loadingRange(double xi, double* pMin, double* pMax, double* TMin, double* TMax,
+                     RefrigerantProperties* record);
+    // Temperature of the Amin line at p, clamped to [T_low, T_high].
+    double aminLineTemperature(double p);
+    // Temperature of the Amax line at p; -1 outside the line's pressures.
+    double amaxLineTemperature(double p);
 
     // ---------------------------------------------------------------- equilibrium
     // Equilibrium pressure at (T, xi); -1 when xi lies outside the loadings
@@ -170,8 +222,15 @@ private:
     // Root of one bound-line finder over [T_low, T_high]; -1 when none.
     double boundLineTemperature(CBrent<AdsorptionModel>& finder, double target);
     // h_bubble (adsorbed water, h' - A) and h_dew (vapour, h'') of the
-    // equilibrium (p, T); both -1 outside the potential range.
+    // equilibrium (p, T) found by a search; both not a number where none
+    // was found (T not above 0).
     void equilibriumEnthalpies(double p, double T, RefrigerantProperties* record);
+    // Why no equilibrium of loading xi exists at p (at T): a sentence for
+    // the refusal.
+    std::string noEquilibriumAtPressure(double p, double xi, RefrigerantProperties* record);
+    std::string noEquilibriumAtTemperature(double T, double xi, RefrigerantProperties* record);
+    // The refusal of a state step of the given inputs ("p and h").
+    void refuseStates(const char* inputs, RefrigerantProperties* record);
 };
 
 }  // namespace Vedur

@@ -241,6 +241,29 @@ void sorbentCharacteristicCurve(int index, double A, double* W, double* dWdA) {
     if (dWdA) *dWdA = slope;
 }
 
+bool sorbentCurveHolds(int index, double A) {
+    if (index < 0 || index >= kNumberOfSorbents || !(A >= 0) || !std::isfinite(A)) return false;
+    const double low = sorbent_Amin[index], high = sorbent_Amax[index];
+    if (A >= low && A <= high) return true;
+    // From the range end to A: evenly below the range, in even ratios above
+    // it (potentials up to some 1e8 J/kg), W a positive number at every step
+    // and never rising with A.
+    constexpr int kSteps = 64;
+    const bool below = A < low;
+    const double end = below ? low : high;
+    double last;
+    sorbentCharacteristicCurve(index, end, &last, nullptr);
+    for (int k = 1; k <= kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps;
+        const double a = k == kSteps ? A : below ? end + (A - end) * t : end * std::pow(A / end, t);
+        double w;
+        sorbentCharacteristicCurve(index, a, &w, nullptr);
+        if (!(w > 0) || !std::isfinite(w) || (below ? w < last : w > last)) return false;
+        last = w;
+    }
+    return true;
+}
+
 double p_S_Grigull(double T) {
     const double theta = T / 647.3, a = 1 - theta;
     const double numerator = a * (-7.69123 + a * (-26.08023 + a * (-168.17065 + a * (64.23285 - 118.96462 * a))));

@@ -30,6 +30,12 @@ int sorbentIndex(const char* name);
 // slope is 0.
 void sorbentCharacteristicCurve(int index, double A, double* W, double* dWdA);
 
+// Whether the curve of sorbent `index` may be used at the potential A
+// (J/kg): within the sorbent's range, or beyond it (A not below 0) where the
+// curve stays a positive number that does not rise with A all the way from
+// the range end to A (an extrapolation that keeps the loading physical).
+bool sorbentCurveHolds(int index, double A);
+
 // Vapour pressure of water (Pa) at T (K), after Grigull.
 double p_S_Grigull(double T);
 // Density (kg/m3) and isobaric expansion coefficient (1/K) of liquid water at

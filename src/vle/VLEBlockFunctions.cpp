@@ -337,6 +337,9 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
     }
     const RP* r = recordOf(object);
     auto prandtl = [clamp](double eta, double cp, double lambda) {
+        // A phase without viscosity, heat capacity or conductivity (-1: not
+        // provided) has no Prandtl number either.
+        if (eta < 0 || cp < 0 || lambda < 0) return -1.0;
         const double pr = eta * cp / lambda;
         return clamp && (pr < 0 || pr > 1e20) ? 1e20 : pr;
     };
@@ -558,9 +561,10 @@ void derivativeBlock(const char* name, void* object, const double* xi, double p,
         if (!source && !rules.zeroOutsideTwoPhase) return reportMissing();
         const double status = onObject(name, r, VEDUR_VLE_INPUTS_phxi(p, h), kWithoutComposition, xi,
                                        [&](FluidSolver* s, RP* record) {
+            const unsigned before = messagesSent;
             (s->*rules.step)(p, h, xi, record);
             s->completeSaturatedStates(record);  // the derivatives read the saturated states
-            return 0.0;
+            return stepsRefused(before) ? -1.0 : 0.0;
         });
         if (status < 0) {
             setAll(scalars, -1);

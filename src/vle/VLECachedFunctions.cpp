@@ -2,10 +2,18 @@
 // on an external object and one record field, the phase code of a state,
 // constant data of the medium, and time derivatives of the state values by
 // the chain rule over the record's derivatives.
+#include <string>
+
 #include "vle/VLEFluidInterface.h"
 #include "zelmo/vle_blocks.h"
 
 using namespace Vedur;
+
+bool Vedur::callHoldsError() {
+    std::string errors;
+    callErrors(errors);
+    return !errors.empty();
+}
 
 namespace {
 
@@ -19,7 +27,9 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
     int code = -1;
     const CallScope call = objectCallScope(name, object);
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
+        const unsigned before = messagesSent;
         (s->*step)(x, y, xi, r);
+        if (stepsRefused(before)) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
@@ -51,8 +61,9 @@ double timeDerivative(const char* name, void* object, Inputs inputs, double x, d
     const double status = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
+            const unsigned before = messagesSent;
             (s->*step)(x, y, xi, r);
-            return 0.0;
+            return stepsRefused(before) ? -1.0 : 0.0;
         });
     if (status < 0) return -1;
     const RP* r = static_cast<const RP*>(object);

@@ -584,4 +584,12 @@ VEDUR_BRACKET_INLINE double onObjectPair(const char* functionName, void* object,
     }
 }
 
+// Whether the steps of the current call refused it: something was said
+// since messagesBefore (the thread's message count when they began) and the
+// call holds an error. A value derived from the record after such a step
+// (a time derivative, a phase code) is refused too, never computed from the
+// values the refusal left.
+VEDUR_CHECK_COLD bool callHoldsError();
+inline bool stepsRefused(unsigned messagesBefore) { return messagesSent != messagesBefore && callHoldsError(); }
+
 }  // namespace Vedur

@@ -77,7 +77,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         publish();
         return;
     }
-    const bool done = Vedur::guardedCall(name, false, [&] {
+    const unsigned before = Vedur::messagesSent;
+    bool done = Vedur::guardedCall(name, false, [&] {
         // The inputs are checked: the calls below are the library's own.
         Vedur::InternalCallScope internal;
         const int nc = static_cast<Vedur::RefrigerantProperties*>(objectA)->nc;
@@ -164,6 +165,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         out[3] = regularised(0.01, ddhB, XB, D);
         return true;
     });
+    // A cell whose states were refused has no mean density.
+    if (done && checked && Vedur::stepsRefused(before)) done = false;
     if (checked) Vedur::noteRange(name, recordA->vleFluidSolver(), recordA, {VEDUR_VLE_INPUT_p(p)});
     if (done && checked) {
         for (double v : out)

@@ -180,6 +180,13 @@ void fill(Call& c, const Export& e, const Medium& m, const State& s, void* objec
         case Kind::FLAGS: c.a.i[k] = m.flags; break;
         case Kind::ROW: case Kind::TRANSPORT_ROW: case Kind::INTERVAL: c.a.i[k] = 1; break;
         case Kind::XI: case Kind::XI_GAS: case Kind::XI_VLE: case Kind::XI_DRY: case Kind::IGNORED_VECTOR: {
+            if (e.kinds[k] == Kind::XI && m.interface == Interface::Gas && s.xi.empty()) {
+                // A gas of one component or of its default composition (an
+                // exhaust gas of its options, nc 1): null, the model's own
+                // composition, on objects and by name alike.
+                c.a.v[k] = nullptr;
+                break;
+            }
             std::vector<double> v(kVectorLength, 0.0);
             if (e.kinds[k] == Kind::XI) std::copy(s.xi.begin(), s.xi.end(), v.begin());
             if (e.kinds[k] == Kind::XI_DRY && m.nc > 2) {
@@ -226,6 +233,15 @@ std::string internalNameIn(const std::string& text) {
     return std::string();
 }
 
+// The entries a call wrote into a vector output: from the first one up to
+// the first it left untouched (a vector of nc-1 fractions, one enthalpy per
+// component, nothing for a gas of one component).
+std::vector<double> writtenEntries(const double* v) {
+    std::vector<double> entries;
+    for (int i = 0; i < kVectorLength && v[i] != kUntouched; ++i) entries.push_back(v[i]);
+    return entries;
+}
+
 Outcome run(const Export& e, const Medium& m, const State& s, void* object, MessageCapture& capture) {
     Call c;
     fill(c, e, m, s, object);
@@ -234,38 +250,24 @@ Outcome run(const Export& e, const Medium& m, const State& s, void* object, Mess
     e.call(c.a);
     Outcome o;
     o.result = c.a.result;
-    // (Vector outputs hold the first nc-1 fractions.)
-    const int vectorEntries = m.nc - 1;
+    // Every output: the scalars and the entries written into the vectors.
     for (size_t k = 0; k < e.kinds.size(); ++k) {
         if (e.kinds[k] == Kind::OUT || e.kinds[k] == Kind::START) o.outputs.push_back(c.a.o[k][0]);
         if (e.kinds[k] == Kind::OUT_VECTOR)
-            for (int i = 0; i < vectorEntries; ++i) o.outputs.push_back(c.a.o[k][i]);
+            for (double x : writtenEntries(c.a.o[k])) o.outputs.push_back(x);
         if (e.kinds[k] == Kind::OUT_INT) o.outputs.push_back(c.ints[k]);
     }
     const ContractRules rules = rulesFor(e.name);
     if (e.returns == Return::DOUBLE || e.returns == Return::INT) {
         o.verdict = classify(o.result, capture.messages(), rules);
-        o.classified = true;
     } else if (e.returns == Return::VOID) {
-        // The scalar outputs only: vector outputs of a pure medium keep
-        // their untouched entries beyond its component.
-        std::vector<double> scalars;
-        for (size_t k = 0; k < e.kinds.size(); ++k) {
-            if (e.kinds[k] == Kind::OUT || e.kinds[k] == Kind::START) scalars.push_back(c.a.o[k][0]);
-            if (e.kinds[k] == Kind::OUT_INT) scalars.push_back(c.ints[k]);
-        }
-        // A block of vector outputs only: their first entries (a refusal
-        // writes its marker there too).
-        if (scalars.empty())
-            for (size_t k = 0; k < e.kinds.size(); ++k)
-                if (e.kinds[k] == Kind::OUT_VECTOR)
-                    for (int i = 0; i < std::max(1, m.nc - 1); ++i) scalars.push_back(c.a.o[k][i]);
-        if (!scalars.empty()) {
-            o.verdict = classifyBlock(scalars, capture.messages(), rules);
-            o.classified = true;
-        }
+        // A block: all its outputs together (a block with none to write for
+        // its medium answers by its messages).
+        o.verdict = classifyBlock(o.outputs, capture.messages(), rules);
+    } else {
+        o.verdict = classify(0.0, capture.messages(), rules);
     }
-    if (!o.classified) o.verdict = classify(0.0, capture.messages(), rules);
+    o.classified = e.returns == Return::DOUBLE || e.returns == Return::INT || e.returns == Return::VOID;
     o.internalName = internalNameIn(o.verdict.messages);
     return o;
 }
@@ -423,23 +425,6 @@ const OpenFault kOpenFaults[] = {
     {"REFPROP", "sentinel without an error"},
     {"REFPROP", "sentinel without an error (a warning only)"},
     {"REFPROP", "value under an error"},
-    // sorbent
-    {"sorbent", "a message with an internal name"},
-    {"sorbent", "by name"},
-    {"sorbent", "by name (bits)"},
-    {"sorbent", "clamp beyond the range"},
-    {"sorbent", "h not rising with T"},
-    {"sorbent", "history"},
-    {"sorbent", "history (bits)"},
-    {"sorbent", "marker without an error"},
-    {"sorbent", "marker without an error (a warning only)"},
-    {"sorbent", "not a finite number"},
-    {"sorbent", "not a stable state beyond the range"},
-    {"sorbent", "phase member"},
-    {"sorbent", "round trip"},
-    {"sorbent", "sentinel without an error"},
-    {"sorbent", "sentinel without an error (a warning only)"},
-    {"sorbent", "value under an error"},
     // cubic
     {"cubic", "a message with an internal name"},
     {"cubic", "by name"},
@@ -492,24 +477,7 @@ const OpenFault kOpenFaults[] = {
     {"table", "sentinel without an error"},
     {"table", "sentinel without an error (a warning only)"},
     {"table", "value under an error"},
-    // gas
-    {"gas", "a condensed phase built as a gas"},
-    {"gas", "a name finds another substance"},
-    {"gas", "a name listed twice"},
-    {"gas", "by name"},
-    {"gas", "by name (bits)"},
-    {"gas", "clamp beyond the range"},
-    {"gas", "h not rising with T"},
-    {"gas", "history"},
-    {"gas", "history (bits)"},
-    {"gas", "marker without an error"},
-    {"gas", "marker without an error (a warning only)"},
-    {"gas", "not a stable state beyond the range"},
-    {"gas", "round trip"},
-    {"gas", "sentinel without an error"},
-    {"gas", "sentinel without an error (a warning only)"},
-    {"gas", "value under an error"},
-    // liquid: none open
+    // gas, liquid, sorbent: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {
@@ -517,6 +485,36 @@ bool isOpen(const std::string& family, const std::string& kind) {
         if (family == f.family && kind == f.kind) return true;
     return false;
 }
+
+// ---------------------------------------------------------------- stated exceptions
+
+// Answers that the contract's classes would count as violations but that
+// the families' guides state, each with its bound and reason; the sweep
+// checks the bound at every such answer (an answer outside it stays a
+// violation). Keep them few.
+//
+// - gas, saturationHumidityRatio (every form): 1e20 without a message where
+//   the gas holds any amount of vapour: its pressure not above the
+//   saturation pressure of the condensing component at its temperature, or
+//   its temperature above that component's critical one (no saturation
+//   pressure). Callers take min(x, x_s) of it; the saturation mass fraction
+//   there is 1 (docs/gases.md, "A gas without condensing component").
+// - gas, Vedur_MoistAir_getMassFractionVector: a getter of the object's
+//   composition as its last state left it (the composition it was created
+//   with until its first state), so it depends on the calls before by
+//   design; it is left out of the history comparison (docs/gases.md,
+//   "Gas objects and functions").
+struct StatedException {
+    const char* family;
+    const char* function;  // a part of the exported names it covers
+    const char* bound;
+};
+const StatedException kStatedExceptions[] = {
+    {"gas", "saturationHumidityRatio", "1e20 where p <= p_s(T) or no p_s (above the critical temperature)"},
+    {"gas", "Vedur_MoistAir_getMassFractionVector", "the object's last state: not compared after earlier calls"},
+};
+
+bool readsTheLastState(const Export& e) { return std::string(e.name) == "Vedur_MoistAir_getMassFractionVector"; }
 
 // ---------------------------------------------------------------- the record of violations
 
@@ -555,6 +553,7 @@ private:
 
 struct Counts {
     long media = 0, refused = 0, states = 0, calls = 0;
+    long stated = 0;  // answers taken as a stated exception within its bound
     double seconds = 0, slowest = 0;
     std::string slowestMedium;
 };
@@ -571,7 +570,11 @@ private:
     void functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts);
     void beyondRange(const Medium& m, Counts& counts);
     void roundTrips(const Medium& m, const State& s, Counts& counts);
+    void sorbentEquilibrium(const Medium& m, const State& s, Counts& counts);
     void phaseMembers(const Medium& m, const State& s, Counts& counts);
+    // Whether an answer that breaks the classes is one of the stated
+    // exceptions, within its bound (see kStatedExceptions).
+    bool statedException(const Medium& m, const Export& e, const State& s, const Outcome& o, Counts& counts);
 
 public:
     // The data-set functions (NASA_, VDIWA_, XTR_, vdi4670_) of one random
@@ -628,6 +631,33 @@ Outcome Sweep::fresh(const std::string& function, const Medium& m, const State& 
     return o;
 }
 
+std::string functionOf(const Medium& m, const std::string& property);
+
+bool Sweep::statedException(const Medium& m, const Export& e, const State& s, const Outcome& o, Counts& counts) {
+    const std::string name = e.name;
+    if (m.interface != Interface::Gas || name.find("saturationHumidityRatio") == std::string::npos) return false;
+    if (o.verdict.answer != Answer::MarkerWithoutError || o.verdict.errors != 0 || o.result != 1e20) return false;
+    // The bound: the temperature of the inputs (given, or of (p, h) or
+    // (p, s) on a fresh object), the saturation pressure there not below p
+    // or refused, and the saturation mass fraction at the inputs 1.
+    State at = s;
+    const size_t cut = name.rfind('_');
+    const std::string inputs = name.substr(cut + 1);
+    if (inputs.compare(0, 2, "pT") != 0) {
+        const Outcome T = fresh(functionOf(m, "temperature_" + inputs), m, s, counts);
+        if (!T.value()) return false;
+        at.T = T.result;
+    }
+    std::string twin = name;
+    twin.replace(twin.find("saturationHumidityRatio"), std::strlen("saturationHumidityRatio"), "saturationMassFraction");
+    const Outcome share = fresh(twin, m, s, counts);
+    if (!share.value() || share.result != 1) return false;
+    const Outcome p_s = fresh("Vedur_GasObjectFunctions_saturationPartialPressure_T", m, at, counts);
+    if (!p_s.refusal() && !(p_s.value() && s.p <= p_s.result * (1 + 1e-12))) return false;
+    ++counts.stated;
+    return true;
+}
+
 void Sweep::functionsAtState(const Medium& m, const State& s, void* scratch, Counts& counts) {
     std::vector<const Export*> exports = objectExports(m);
     std::shuffle(exports.begin(), exports.end(), cat_.random());
@@ -645,14 +675,14 @@ void Sweep::functionsAtState(const Medium& m, const State& s, void* scratch, Cou
         const Outcome history = run(e, m, s, scratch, capture_);
         counts.calls += 2;
         for (const Outcome* o : {&first, &history})
-            if (o->verdict.violation() && !extremeValue(*o, s))
+            if (o->verdict.violation() && !extremeValue(*o, s) && !statedException(m, e, s, *o, counts))
                 f_.add(m, kindOf(*o), e.name, where(m, e, s) + ": " + outcomeText(*o, e));
         if (!first.internalName.empty())
             f_.add(m, "a message with an internal name", e.name,
                    where(m, e, s) + ": \"" + first.internalName + "\" in " + first.verdict.messages);
         if (takesImpossible(e, s) && first.classified && !first.refusal() && !first.verdict.violation())
             f_.add(m, "impossible input answered", e.name, where(m, e, s) + ": " + outcomeText(first, e));
-        if (!sameBits(first, history))
+        if (!sameBits(first, history) && !readsTheLastState(e))
             f_.add(m, sameWithin(first, history, 1e-9) ? "history (bits)" : "history", e.name,
                    where(m, e, s) + ": fresh " + outcomeText(first, e) + " / after earlier calls " +
                        outcomeText(history, e));
@@ -671,7 +701,7 @@ void Sweep::functionsAtState(const Medium& m, const State& s, void* scratch, Cou
             }
             const Outcome byName = run(*twin, m, s, nullptr, capture_);
             ++counts.calls;
-            if (byName.verdict.violation() && !extremeValue(byName, s))
+            if (byName.verdict.violation() && !extremeValue(byName, s) && !statedException(m, *twin, s, byName, counts))
                 f_.add(m, kindOf(byName), twin->name,
                        where(m, *twin, s) + ": " + outcomeText(byName, *twin));
             if (!sameBits(reference, byName))
@@ -791,7 +821,8 @@ double roundTripTolerance(const Medium& m) {
 void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
     const bool inside = s.region == Region::Inside || s.region == Region::NearLowT || s.region == Region::NearHighT ||
                         s.region == Region::NearLowP || s.region == Region::NearHighP || s.region == Region::Triple;
-    if (!s.consistent || m.family == Family::Sorbent || !inside) return;
+    if (m.family == Family::Sorbent) return sorbentEquilibrium(m, s, counts);
+    if (!s.consistent || !inside) return;
     const bool liquid = m.interface == Interface::Liquid;
     struct Trip {
         std::string function;
@@ -811,16 +842,58 @@ void Sweep::roundTrips(const Medium& m, const State& s, Counts& counts) {
         const Outcome kappa = fresh(functionOf(m, "isothermalCompressibility_pTxi"), m, s, counts);
         if (kappa.value() && kappa.result > 0) pressureSlack = 1e-9 / kappa.result;
     }
+    // A gas's searches of T stop where the residual in h or s is within the
+    // Newton tolerance of its components' data (1e-9 of |h| + 1 for the VDI
+    // 4670 series, whose terms cancel to a few digits; 1e-13 for the
+    // others): T may miss by that residual over cp (over cp/T for s).
+    double hSlack = 0, sSlack = 0;
+    if (m.family == Family::Gas) {
+        std::string upper = m.name;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const double newton = upper.find("VDI4670") != std::string::npos ? 1e-9 : 1e-13;
+        const Outcome cp = fresh(functionOf(m, "specificIsobaricHeatCapacity_pTxi"), m, s, counts);
+        if (cp.value() && cp.result > 0) {
+            hSlack = newton * (std::fabs(s.h) + 1) / cp.result;
+            sSlack = newton * (std::fabs(s.s) + 1) * s.T / cp.result;
+        }
+    }
     for (const Trip& t : trips) {
         const Outcome o = fresh(t.function, m, s, counts);
         if (!o.value()) continue;  // its class is checked with the functions
-        const double slack = t.function.find("pressure_dTxi") != std::string::npos ? pressureSlack : 0;
+        const double slack = t.function.find("pressure_dTxi") != std::string::npos   ? pressureSlack
+                             : t.function.find("temperature_phxi") != std::string::npos ? hSlack
+                             : t.function.find("temperature_psxi") != std::string::npos ? sSlack
+                                                                                        : 0;
         if (std::fabs(o.result - t.expected) > roundTripTolerance(m) * std::fabs(t.expected) + slack)
             f_.add(m, "round trip", t.function,
                    m.description() + ", " + t.function + " at " + s.description() + ": " + exact(o.result) +
                        ", expected " + exact(t.expected) + " (tolerance " + exact(roundTripTolerance(m)) +
                        " relative)");
     }
+}
+
+// A sorbent's state is an equilibrium of its loading: (p, T) drawn with p
+// the loading's pressure at T. Its temperature at p, the loading at (p, T)
+// and the adsorbed water's enthalpy at p are those of the state.
+void Sweep::sorbentEquilibrium(const Medium& m, const State& s, Counts& counts) {
+    if (!s.consistent || s.xi.empty()) return;
+    struct Trip {
+        std::string function;
+        double value, expected, tolerance;
+    };
+    const double T = fresh(functionOf(m, "bubbleTemperature_pxi"), m, s, counts).result;
+    const double h = fresh(functionOf(m, "bubbleSpecificEnthalpy_pxi"), m, s, counts).result;
+    // The loading at (p, T): the bubble side's first vapour-composition output.
+    const Outcome pT = fresh("Vedur_VLEFluid_saturationProperties_pT", m, s, counts);
+    const double loading = pT.outputs.size() > 5 ? pT.outputs[5] : -1;
+    const Trip trips[] = {{functionOf(m, "bubbleTemperature_pxi"), T, s.T, 1e-7 * s.T},
+                          {functionOf(m, "bubbleSpecificEnthalpy_pxi"), h, s.h, 1e-6 * std::fabs(s.h) + 1e-3},
+                          {"Vedur_VLEFluid_saturationProperties_pT", loading, s.xi[0], 1e-7 * s.xi[0]}};
+    for (const Trip& t : trips)
+        if (!(std::fabs(t.value - t.expected) <= t.tolerance))
+            f_.add(m, "round trip", t.function,
+                   m.description() + ", " + t.function + " at " + s.description() + ": " + exact(t.value) +
+                       ", expected " + exact(t.expected));
 }
 
 void Sweep::phaseMembers(const Medium& m, const State& s, Counts& counts) {
@@ -1035,9 +1108,10 @@ TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
     // The summary, and the violations by family and kind.
     std::printf("%.1f s, %ld calls\n", elapsed, calls);
     for (const auto& c : counts)
-        std::printf("%-16s %5ld media (%ld refused), %6ld states, %9ld calls, %6.1f s (slowest %.1f s: %s)\n",
+        std::printf("%-16s %5ld media (%ld refused), %6ld states, %9ld calls (%ld stated exceptions), %6.1f s "
+                    "(slowest %.1f s: %s)\n",
                     c.first.c_str(), c.second.media, c.second.refused, c.second.states, c.second.calls,
-                    c.second.seconds, c.second.slowest, c.second.slowestMedium.substr(0, 160).c_str());
+                    c.second.stated, c.second.seconds, c.second.slowest, c.second.slowestMedium.substr(0, 160).c_str());
     for (const auto& fam : findings.perFamily())
         for (const auto& kind : fam.second)
             std::printf("  %-16s %-40s %8ld\n", fam.first.c_str(), kind.first.c_str(), kind.second);
@@ -1062,6 +1136,8 @@ TEST(CatalogueContract, EveryFunctionOfEveryDrawnMediumKeepsTheContract) {
                      v.second.example.substr(0, 600) + "\n";
     }
     std::printf("%ld calls of open faults (ZELMO_CATALOGUE_STRICT=1 counts them)\n", open);
+    for (const StatedException& x : kStatedExceptions)
+        std::printf("stated exception [%s] %s: %s\n", x.family, x.function, x.bound);
     EXPECT_EQ(unlisted, 0) << "seed " << set.seed << " (ZELMO_CATALOGUE_SEED):\n" << first;
 }
 
@@ -1346,6 +1422,46 @@ std::vector<Row> rows() {
         callRow("liquid", "IIR potassium acetate at c = 0.4986: h(300 K) = 64,698.7 under \"Concentration out of range\"",
                 Family::Liquid, Interface::Liquid, "IIR_SWF.POTASSIUMACETATE-WATER", 2, {0.4986}, 1,
                 "Vedur_LiquidObjectFunctions_specificEnthalpy_Txi", 1e5, 300, 1, 0.5),
+        {"gas", "a refused block wrote values into its vectors: h_i of pureComponentProperties_T, p_i of "
+                "additionalProperties_pTxi beside -1 and the error",
+         [](MessageCapture& c) {
+             Findings2 out;
+             struct Gas {
+                 const char* name;
+                 int nc, condensing;
+                 std::vector<double> xi;
+             };
+             for (const Gas& g : {Gas{"NASA.CRO3", 1, 0, {}}, Gas{"MOISTAIR", 2, 1, {0.01}},
+                                  Gas{"NASA.N2|NASA.O2|NASA.AR", 3, 0, {0.7, 0.25}}}) {
+                 Medium m = mediumOf(Family::Gas, Interface::Gas, g.name, g.nc, g.xi, 5);
+                 m.condensingIndex = g.condensing;
+                 completeMedium(m);
+                 if (refused(out, m)) continue;
+                 for (double T : {1e300, 1e6, 300.0})
+                     for (const char* f : {"Vedur_Gas_pureComponentProperties_T", "Vedur_Gas_additionalProperties_pTxi"})
+                         expectContract(out, answerOf(f, m, stateOf(m, 1e5, T), c),
+                                        std::string(g.name) + " " + f + " at 1e5 Pa, " + exact(T) + " K");
+             }
+             return out;
+         }},
+        {"gas", "CYCLOHEXENE|ASH at 1000 Pa, 520.8 K (p below p_s): saturation humidity ratio 1e20 but saturation "
+                "mass fraction 0.5 from (p, T)",
+         [](MessageCapture& c) {
+             Findings2 out;
+             Medium m = mediumOf(Family::Gas, Interface::Gas, "VDIWA2006.CYCLOHEXENE|Vedur.ASH", 2, {0.0028633600466905318}, 5);
+             m.condensingIndex = 1;
+             completeMedium(m);
+             if (refused(out, m)) return out;
+             const State st = stateOf(m, 1000.0024883233602, 520.78639588700594);
+             for (const char* f : {"Vedur_MoistAirObjectFunctions_saturationMassFraction_pT", "Vedur_Gas_saturationMassFraction_pTxidg",
+                                   "Vedur_GasObjectFunctions_saturationMassFraction_pTxi", "Vedur_MoistAirFunctions_saturationMassFraction_pT"}) {
+                 const Outcome o = answerOf(f, m, st, c);
+                 expectContract(out, o, f);
+                 if (o.value() && o.result != 1)
+                     out.push_back({"saturation mass fraction", std::string(f) + " = " + exact(o.result) + ", the gas holds any amount of vapour (1)"});
+             }
+             return out;
+         }},
         clampRow("gas", "SIMPLEWATER|DRYAIR: the density at 1000 Pa the same from 473.15 to 1000 K", Family::Gas, Interface::Gas,
                  "VEDUR.SIMPLEWATER|VEDUR.DRYAIR", 2, {0.01}, "Vedur_GasObjectFunctions_density_pTxi", baseState(1000, 300),
                  {500, 700, 1000}, setT),
@@ -1444,12 +1560,71 @@ TEST(CatalogueContract, RowsOfTheFaultsFound) {
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
-// One name finds one substance. Every NASA species written as its table
-// writes it (brackets for parentheses: NASA.Co, NASA.CO, NASA.H2O[L]) gives
-// a gas of that species' molar mass, or, for a condensed phase, no gas; no
-// two names of a gas list differ in letter case only; the information
-// record of every Helmholtz fluid gives the molar mass and CAS number of the
-// fluid's database row.
+namespace {
+
+// Molar masses (g/mol) of a formula from the standard atomic weights
+// (IUPAC, Standard atomic weights 2021, conventional values), for the NASA
+// gases whose formulas differ in letter case only; an ion's charge moves it
+// by an electron mass (5.5e-4 g/mol), below the comparison's tolerance.
+// NaN for an element outside this small table.
+double formulaMolarMass(const std::string& formula) {
+    static const std::map<std::string, double> weights = {{"C", 12.011}, {"O", 15.999}, {"S", 32.06},
+                                                          {"N", 14.007}, {"Co", 58.933194}, {"Cs", 132.90545196},
+                                                          {"Sn", 118.71}};
+    double M = 0;
+    for (size_t i = 0; i < formula.size();) {
+        if (formula[i] == '+' || formula[i] == '-') {
+            ++i;
+            continue;
+        }
+        std::string symbol(1, formula[i++]);
+        if (i < formula.size() && std::islower(static_cast<unsigned char>(formula[i]))) symbol += formula[i++];
+        int count = 0;
+        while (i < formula.size() && std::isdigit(static_cast<unsigned char>(formula[i]))) count = 10 * count + (formula[i++] - '0');
+        const auto it = weights.find(symbol);
+        if (it == weights.end()) return std::nan("");
+        M += it->second * (count ? count : 1);
+    }
+    return M;
+}
+
+std::string upperCase(std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// The gas of a NASA table row a name writes: the one gas row of its
+// identifier, or, where two gas rows share it (CO carbon monoxide, Co
+// cobalt), the row whose formula the name writes letter for letter; -1
+// for none or a spelling of neither.
+int nasaGasRowWritten(const std::string& written) {
+    int rows[2] = {-1, -1}, found = 0;
+    const std::string identifier = upperCase(written);
+    for (int i = 0; i < NASA_SPECIES_COUNT && found < 2; ++i)
+        if (nasaData[i].phase == 0 && identifier == nasaData[i].identifier) rows[found++] = i;
+    if (found == 1) return rows[0];
+    for (int k = 0; k < found; ++k)
+        if (written == nasaData[rows[k]].displayName) return rows[k];
+    return -1;
+}
+
+}  // namespace
+
+// One name finds one substance:
+// - every name of the gas lists builds the gas of the record it names: its
+//   molar mass and the name of its information record agree (a NASA name
+//   the row whose formula it writes: NASA.CO carbon monoxide, NASA.Co
+//   cobalt); two entries of a list that differ in letter case only must
+//   find two different records;
+// - the NASA gases whose formulas differ in letter case only have the molar
+//   masses of their formulas from the atomic weights, and every other
+//   spelling of them (NASA.co, NASA.cO) is refused with one message naming
+//   both;
+// - every NASA species written as its table writes it (brackets for
+//   parentheses) gives a gas of that species' molar mass or, for a condensed
+//   phase, no gas;
+// - the information record of every Helmholtz fluid gives the molar mass and
+//   CAS number of the fluid's database row.
 TEST(CatalogueContract, EveryNameFindsItsOwnSubstance) {
     Catalogue cat(1);
     MessageCapture capture;
@@ -1465,24 +1640,105 @@ TEST(CatalogueContract, EveryNameFindsItsOwnSubstance) {
         }
         if (++faults <= 60) wrong += "  " + text + "\n";
     };
+    // The molar mass (kg/mol) of a gas name's object and its record's name;
+    // M -1 when no object is made.
+    auto gasOf = [&](const std::string& name, std::string* recordName) {
+        capture.clear();
+        double M = -1;
+        void* o = Vedur_Gas_createExternalObject(name.c_str(), 0, nullptr, 1, 0, "catalogue");
+        if (o) {
+            Vedur_Gas_molarMass(o, &M);
+            Vedur_Gas_destroyExternalObject(o);
+        }
+        if (recordName) *recordName = Vedur_getGasInformation_name(name.c_str()).name;
+        return M;
+    };
     for (const std::vector<std::string>& list : {cat.names(Family::Gas), condensingGasNames()}) {
-        std::map<std::string, std::string> seen;
-        for (const std::string& name : list) {
-            std::string upper = name;
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (seen.count(upper))
-                fault("gas", "a name listed twice", name + ": the list names it twice (or as " + seen[upper] + ")");
-            seen[upper] = name;
+        std::map<std::string, std::vector<std::string>> spellings;
+        for (const std::string& name : list) spellings[upperCase(name)].push_back(name);
+        for (const auto& group : spellings) {
+            std::map<std::string, std::string> byRecord;  // molar mass and record -> name
+            for (const std::string& name : group.second) {
+                ++checked;
+                std::string record;
+                const double M = gasOf(name, &record);
+                if (M <= 0) {
+                    fault("gas", "a species not built", name + ": a listed name builds no gas");
+                    continue;
+                }
+                const std::string key = exact(M) + " " + record;
+                if (byRecord.count(key))
+                    fault("gas", "a name listed twice",
+                          name + ": the list names " + byRecord[key] + " too, the same record (" + key + ")");
+                byRecord[key] = name;
+                if (name.compare(0, 5, "NASA.") != 0) continue;
+                const int row = nasaGasRowWritten(name.substr(5));
+                if (row < 0) {
+                    fault("gas", "a name finds another substance", name + ": the list names no gas row of the table");
+                    continue;
+                }
+                const double expected = nasaData[row].molarMass / 1000;
+                std::string display = nasaData[row].displayName;
+                if (!(std::fabs(M - expected) <= 1e-9 * expected) ||
+                    (record != display && record != nasaData[row].identifier))
+                    fault("gas", "a name finds another substance",
+                          name + ": M " + exact(M) + " kg/mol, record \"" + record + "\"; the species " + display +
+                              " has " + exact(expected));
+            }
         }
     }
+    // The gases told apart by letter case.
+    std::map<std::string, std::vector<int>> sharedIdentifiers;
+    for (int i = 0; i < NASA_SPECIES_COUNT; ++i)
+        if (nasaData[i].phase == 0) sharedIdentifiers[nasaData[i].identifier].push_back(i);
+    int pairs = 0;
+    for (const auto& shared : sharedIdentifiers) {
+        if (shared.second.size() < 2) continue;
+        ++pairs;
+        const std::string a = nasaData[shared.second[0]].displayName, b = nasaData[shared.second[1]].displayName;
+        for (const std::string& formula : {a, b}) {
+            const double M = gasOf("NASA." + formula, nullptr) * 1000, expected = formulaMolarMass(formula);
+            ++checked;
+            if (!(std::fabs(M - expected) <= 1e-3 * expected))
+                fault("gas", "a name finds another substance",
+                      "NASA." + formula + ": M " + exact(M) + " g/mol, the formula's " + exact(expected));
+        }
+        // Every other spelling: refused, one message naming both.
+        const std::string identifier = shared.first;
+        std::vector<size_t> letters;
+        for (size_t i = 0; i < identifier.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(identifier[i]))) letters.push_back(i);
+        for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+            std::string spelling = identifier;
+            for (size_t k = 0; k < letters.size(); ++k)
+                if (mask & (1u << k))
+                    spelling[letters[k]] = static_cast<char>(std::tolower(static_cast<unsigned char>(spelling[letters[k]])));
+            if (spelling == a || spelling == b) continue;
+            const std::string name = "NASA." + spelling;
+            ++checked;
+            capture.clear();
+            void* o = Vedur_Gas_createExternalObject(name.c_str(), 0, nullptr, 1, 0, "catalogue");
+            const std::vector<CapturedMessage> said = callMessages(capture.messages());
+            if (o) {
+                Vedur_Gas_destroyExternalObject(o);
+                fault("gas", "an ambiguous name built", name + ": builds a gas; it spells both " + a + " and " + b);
+            } else if (said.size() != 1 || said[0].text.find("NASA." + a) == std::string::npos ||
+                       said[0].text.find("NASA." + b) == std::string::npos) {
+                fault("gas", "an ambiguous name refused unclearly",
+                      name + ": refused with " + std::to_string(said.size()) + " messages" +
+                          (said.empty() ? std::string() : ", the first: " + said[0].text) + " (naming NASA." + a +
+                          " and NASA." + b + " expected)");
+            }
+        }
+    }
+    if (pairs < 5) fault("gas", "a name finds another substance", "only " + std::to_string(pairs) + " pairs told apart by case");
     for (int i = 0; i < NASA_SPECIES_COUNT; ++i) {
         const NASASpecies& row = nasaData[i];
         // The species as its formula is written (NASA.Co, NASA.CO), where
         // that is its identifier in another letter case, else the identifier.
-        std::string written = row.displayName, upper;
+        std::string written = row.displayName;
         for (char& c : written) c = c == '(' ? '[' : c == ')' ? ']' : c;
-        for (char c : written) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const std::string name = std::string("NASA.") + (upper == row.identifier ? written : row.identifier);
+        const std::string name = std::string("NASA.") + (upperCase(written) == row.identifier ? written : row.identifier);
         capture.clear();
         void* o = Vedur_Gas_createExternalObject(name.c_str(), 0, nullptr, 1, 0, "catalogue");
         ++checked;

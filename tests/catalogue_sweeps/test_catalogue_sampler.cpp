@@ -137,6 +137,8 @@ TEST(CatalogueContract, AnswersAreClassifiedAsTheContractSays) {
         {1e300, {error}, rulesFor("Vedur_VLEFluid_Cached_der_temperature_phxi"), Answer::Refusal},
         {-1e300, {error}, rulesFor("NASA_cp_T"), Answer::Refusal},
         {-1e30, {error}, rulesFor("Vedur_MoistAir_phi_pTxi"), Answer::Refusal},
+        {-1e30, {error}, rulesFor("Vedur_Gas_liquidDensity_T"), Answer::Refusal},
+        {-1e30, {error}, rulesFor("Vedur_GasObjectFunctions_density_pTxi"), Answer::ValueUnderError},
         {-1, {}, {}, Answer::SentinelWithoutError},
         {-1, {warning}, {}, Answer::SentinelWithoutError},
         {1e20, {}, {}, Answer::MarkerWithoutError},
@@ -160,6 +162,12 @@ TEST(CatalogueContract, AnswersAreClassifiedAsTheContractSays) {
     EXPECT_EQ(classifyBlock({-1, 2, -1e300}, {}).answer, Answer::Value);
     EXPECT_EQ(classifyBlock({-1, -1, -1}, {}).answer, Answer::SentinelWithoutError);
     EXPECT_EQ(classifyBlock({1e20, 2, 3}, {}).answer, Answer::MarkerWithoutError);
+    // A block with nothing to write for its medium (the nc-1 fractions of a
+    // gas of one component) answers by its messages.
+    EXPECT_EQ(classifyBlock({}, {error}).answer, Answer::Refusal);
+    EXPECT_EQ(classifyBlock({}, {}).answer, Answer::Value);
+    EXPECT_EQ(classifyBlock({}, {warning}).answer, Answer::ValueWithWarning);
+    EXPECT_EQ(classifyBlock({}, {warning, error}).answer, Answer::TwoMessages);
 }
 
 }  // namespace test_catalogue_sampler

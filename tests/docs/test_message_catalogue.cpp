@@ -74,6 +74,16 @@ int isValid(const char* name) {
     return Vedur_VLEFluid_isValid(name, &nc);
 }
 
+// The loading of a sorbent at (p, T) on an object of its own.
+void sorbentLoadingAt(double p, double T) {
+    const double xi[1] = {0.1};
+    void* object = Vedur_VLEFluid_createExternalObject("VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 7, xi, 2, "catalogue");
+    double o[12];
+    Vedur_VLEFluid_saturationProperties_pT(p, T, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6, o + 7, o + 8,
+                                           o + 9, o + 10, o + 11);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
 // A call per catalogue row, by the row's text.
 const std::map<std::string, std::function<void()>>& calls() {
     static const std::map<std::string, std::function<void()>> table = {
@@ -259,8 +269,28 @@ const std::map<std::string, std::function<void()>>& calls() {
                                                     o + 7, o + 8, o + 9, o + 10, o + 11);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
-        {"The medium … gives no state from the inputs …",
+        {"The medium … has no states of given …: it gives the equilibrium of water vapour and adsorbed water only "
+         "(bubble and dew values of a loading at a pressure or a temperature, the loading at a pressure and "
+         "temperature, and the bounds of these). No result is computed.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(3000, 330, kHalf, "VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 2); }},
+        {"The medium … has no equilibrium of the loading xi = … at … = …: …. No result is computed.",
+         [] { Vedur_VLEFluidFunctions_bubbleTemperature_pxi(3000, kHalf, "VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 2); }},
+        {"The medium … has no equilibrium at … = …: …. No result is computed.", [] { sorbentLoadingAt(1e5, 700); }},
+        {"The loading xi = … of the medium … is in equilibrium nowhere within its range: the loadings strictly "
+         "between … and … are. No result is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.WATER|VEDUR.SILIKAGELGRACE125", 7, kHalf, 2,
+                                                                "catalogue");
+             double o[4];
+             Vedur_VLEFluid_saturationPropertyBounds_xi(kHalf, object, o, o + 1, o + 2, o + 3);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"A = … is … the range … to … of the characteristic curve of … (the adsorption potential in J/kg); the "
+         "sorbent's curve is extrapolated, where it stays positive and falls with A. No further warning for this "
+         "end of the range.",
+         // Next to the vapour pressure of water at 330 K (17.2 kPa): a
+         // potential below the curve's smallest.
+         [] { sorbentLoadingAt(17000, 330); }},
         {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
          [] {
              const DataFolders data({zelmo_test::sourceDataFolder()});

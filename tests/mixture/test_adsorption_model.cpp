@@ -174,6 +174,37 @@ TEST(SorbentCurves, FloorsAndUnknownIndexes) {
     EXPECT_EQ(sorbentIndex(nullptr), -1);
 }
 
+// The curve check of an extrapolation: every curve holds within its range,
+// none at a potential below 0, and beyond its range only while positive and
+// falling (checked on a fine grid of its own here).
+TEST(SorbentCurveExtrapolation, HoldsExactlyWhereTheCurveStaysPositiveAndFalling) {
+    for (int s = 0; s < kNumberOfSorbents; ++s) {
+        const double Amin = sorbent_Amin[s], Amax = sorbent_Amax[s];
+        EXPECT_TRUE(sorbentCurveHolds(s, Amin));
+        EXPECT_TRUE(sorbentCurveHolds(s, Amax));
+        EXPECT_FALSE(sorbentCurveHolds(s, -1));
+        EXPECT_FALSE(sorbentCurveHolds(s, std::nan("")));
+        auto W = [s](double A) {
+            double w;
+            sorbentCharacteristicCurve(s, A, &w, nullptr);
+            return w;
+        };
+        // The reference: 4000 steps from the end to A.
+        auto holds = [&](double A) {
+            const double end = A < Amin ? Amin : Amax;
+            double last = W(end);
+            for (int k = 1; k <= 4000; ++k) {
+                const double w = W(end + (A - end) * k / 4000.0);
+                if (!(w > 0) || (A < Amin ? w < last : w > last)) return false;
+                last = w;
+            }
+            return true;
+        };
+        for (double A : {0.0, 0.3 * Amin, 0.99 * Amin, 1.01 * Amax, 2 * Amax, 10 * Amax})
+            EXPECT_EQ(sorbentCurveHolds(s, A), holds(A)) << sorbentNames[s] << " at " << A;
+    }
+}
+
 TEST(WaterCorrelations, PublishedValuesAndExpansionByDifferences) {
     EXPECT_NEAR(p_S_Grigull(373.15), 101327.1, 0.1);
     double rho = 0, beta = 0;
@@ -378,7 +409,7 @@ TEST_F(Adsorption, SaturationThroughObjectsInShuffledOrderAndOnFreshObjects) {
         }
 }
 
-TEST_F(Adsorption, SaturationOutsideTheValidRegionWritesPressureAndNoEnthalpy) {
+TEST_F(Adsorption, SaturationOutsideTheValidRegionIsRefusedWithItsReason) {
     void* o = object(3);
     AdsorptionModel* m = model(o);
     ASSERT_NE(m, nullptr);
@@ -387,21 +418,26 @@ TEST_F(Adsorption, SaturationOutsideTheValidRegionWritesPressureAndNoEnthalpy) {
     const double pGood = m->p_Txi(T, good, nullptr);
     struct Case {
         double p, xi;
+        const char* reason;  // a part of the refusal's words
     };
     const double nan = std::nan("");
     MessageCapture capture;
-    for (const Case& c : {Case{pGood, 0.9}, Case{pGood, 1e-5}, Case{m->p_max * 2, good},
-                          Case{m->p_min / 2, good}, Case{-1e5, good}, Case{nan, good}, Case{pGood, nan}}) {
+    const char* const notReached = "its loadings lie strictly between";
+    for (const Case& c : {Case{pGood, 0.9, notReached}, Case{pGood, 1e-5, notReached},
+                          Case{m->p_max * 2, good, "its states lie between"},
+                          Case{m->p_min / 2, good, "its states lie between"}, Case{-1e5, good, "is not possible"},
+                          Case{nan, good, "is not possible"}, Case{pGood, nan, "is not possible"}}) {
         const double xi[1] = {c.xi};
         double v[10];
+        capture.clear();
         Vedur_VLEFluid_saturationProperties_pxi(c.p, xi, o, v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7,
                                                 v + 8, v + 9);
-        EXPECT_EQ(v[1], -1) << c.p << " " << c.xi;
-        EXPECT_EQ(v[6], -1) << c.p << " " << c.xi;
-        EXPECT_EQ(v[4], -1) << c.p << " " << c.xi;
-        // An impossible pressure or loading is refused: -1 in every output.
-        const bool possible = c.p > 0 && !std::isnan(c.xi);
-        EXPECT_EQ(v[2], possible ? c.p : -1) << c.p << " " << c.xi;
+        // Refused: -1 in every output (the pressure given too), one error
+        // that says why.
+        for (double x : v) EXPECT_EQ(x, -1) << c.p << " " << c.xi;
+        ASSERT_EQ(capture.texts().size(), 1u) << c.p << " " << c.xi;
+        EXPECT_EQ(capture.texts()[0].rfind("Vedur-Error", 0), 0u) << capture.texts()[0];
+        EXPECT_TRUE(capture.contains(c.reason)) << capture.texts()[0];
         EXPECT_EQ(m->T_pxi(c.p, c.xi, nullptr), -1);
     }
     // The saturation pressure at T of an unreachable loading, or outside
@@ -463,7 +499,9 @@ TEST_F(Adsorption, LoadingRangesInEachBranchEndInsideTheValidRegion) {
             EXPECT_EQ(m->pT_minmax_xi(xi, p, p + 1, T, T + 1, nullptr), 1) << f;
             EXPECT_EQ(T[0], 263.16);
             EXPECT_LT(T[1], 647.3);
-            EXPECT_NEAR(m->xi_Aminline_T(T[1] + 0.001, nullptr), xi, 1e-9);
+            // (The end lies on the line, inside by at most 1e-3 K.)
+            EXPECT_NEAR(m->xi_Aminline_T(T[1], nullptr), xi, 2e-6);
+            EXPECT_GE(m->xi_Aminline_T(T[1], nullptr), xi);
             EXPECT_GT(p[0], 0);
             EXPECT_GT(p[1], p[0]);
             EXPECT_EQ(m->p_Txi(T[1] + 0.01, xi, nullptr), -1);
@@ -477,7 +515,8 @@ TEST_F(Adsorption, LoadingRangesInEachBranchEndInsideTheValidRegion) {
             EXPECT_EQ(m->pT_minmax_xi(xi, p, p + 1, T, T + 1, nullptr), 1) << f;
             EXPECT_GT(T[0], 263.16);
             EXPECT_EQ(T[1], 647.3);
-            EXPECT_NEAR(m->xi_Amaxline_T(T[0] - 0.001, nullptr), xi, 1e-9);
+            EXPECT_NEAR(m->xi_Amaxline_T(T[0], nullptr), xi, 2e-6);
+            EXPECT_LE(m->xi_Amaxline_T(T[0], nullptr), xi);
             EXPECT_GT(p[0], 0) << "the range must start inside the region";
             EXPECT_GT(p[1], p[0]);
             EXPECT_EQ(m->p_Txi(T[0] - 0.01, xi, nullptr), -1);
@@ -485,22 +524,33 @@ TEST_F(Adsorption, LoadingRangesInEachBranchEndInsideTheValidRegion) {
             EXPECT_NEAR(m->T_pxi(m->p_Txi(Tm, xi, nullptr), xi, nullptr), Tm, 1e-6);
             EXPECT_NEAR(m->T_pxi(p[0], xi, nullptr), T[0], 1e-6);
         }
-        // Never reached, corner loadings and not a number: all four -1.
+        // Never reached, corner loadings and not a number: all four -1 and
+        // one error that names the loadings reached.
         for (double xi : {a1 * 1.01, b2 * 0.99, a1, a2, b1, b2, std::nan(""), -0.5, 2.0}) {
             double out[4] = {7, 7, 7, 7};
+            MessageCapture capture;
             EXPECT_EQ(m->pT_minmax_xi(xi, out, out + 1, out + 2, out + 3, nullptr), 0) << xi;
             for (double v : out) EXPECT_EQ(v, -1) << xi;
+            EXPECT_EQ(capture.count("is in equilibrium nowhere within its range"), 1) << xi;
+            capture.clear();
+            EXPECT_EQ(m->loadingRange(xi, out, out + 1, out + 2, out + 3, nullptr), 0) << xi;
+            EXPECT_TRUE(capture.texts().empty()) << xi;
             for (double pp : {m->p_min * 1.01, std::sqrt(m->p_min * m->p_max), m->p_max * 0.99})
                 EXPECT_EQ(m->T_pxi(pp, xi, nullptr), -1) << xi;
         }
     }
 }
 
+// The temperature range of the states at a pressure: from the Amin line
+// (T_low below that line's pressure at T_low) to the Amax line (T_high above
+// its pressure at T_high); a pressure outside p_min..p_max has none.
 TEST_F(Adsorption, BoundLineTemperaturesClampOrReportNoLine) {
     AdsorptionModel* m = model(13);
     ASSERT_NE(m, nullptr);
+    ASSERT_LT(m->p_min, m->p_Amin_Tlow * 0.5);
+    ASSERT_GT(m->p_max, m->p_Amax_Thigh * 2);
     EXPECT_EQ(m->T_Aminline_p(m->p_Amin_Tlow * 0.5), 263.16);
-    EXPECT_EQ(m->T_Aminline_p(m->p_Amin_Thigh * 2), 647.3);
+    EXPECT_EQ(m->T_Amaxline_p(m->p_Amax_Thigh * 2), 647.3);
     for (double T : {270.0, 330.0, 470.0, 640.0}) {
         EXPECT_NEAR(m->T_Aminline_p(m->p_Aminline_T(T, nullptr)), T, 1e-7);
         EXPECT_NEAR(m->T_Amaxline_p(m->p_Amaxline_T(T, nullptr)), T, 1e-7);
@@ -509,10 +559,20 @@ TEST_F(Adsorption, BoundLineTemperaturesClampOrReportNoLine) {
         EXPECT_NEAR(Tn, T, 1e-7);
     }
     MessageCapture capture;
-    EXPECT_EQ(m->T_Amaxline_p(m->p_Amax_Tlow * 0.5), -1);
-    EXPECT_EQ(m->T_Amaxline_p(m->p_Amax_Thigh * 2), -1);
-    EXPECT_EQ(m->T_Amaxline_p(std::nan("")), -1);
+    for (double p : {m->p_min * 0.5, m->p_max * 2, std::nan("")}) {
+        capture.clear();
+        EXPECT_EQ(m->T_Aminline_p(p), -1) << p;
+        EXPECT_EQ(m->T_Amaxline_p(p), -1) << p;
+        EXPECT_EQ(capture.count("has no equilibrium at p = "), 2) << p;
+    }
+    // The model's own lines without a message: the Amin line clamped, the
+    // Amax line -1 beyond its pressures.
+    capture.clear();
+    EXPECT_EQ(m->aminLineTemperature(m->p_Amin_Thigh * 2), 647.3);
+    EXPECT_EQ(m->amaxLineTemperature(m->p_Amax_Tlow * 0.5), -1);
+    EXPECT_EQ(m->amaxLineTemperature(m->p_Amax_Thigh * 2), -1);
     EXPECT_EQ(m->xi_Amaxline_p(m->p_Amax_Thigh * 2, nullptr), -1);
+    EXPECT_TRUE(capture.texts().empty());
 }
 
 TEST_F(Adsorption, ExportedBoundFunctionsOnRealObjects) {
@@ -539,8 +599,13 @@ TEST_F(Adsorption, ExportedBoundFunctionsOnRealObjects) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(r[i], q[i]);
     EXPECT_GT(r[0], 0);
     const double far[1] = {0.99};
-    Vedur_VLEFluid_saturationPropertyBounds_xi(far, o, r, r + 1, r + 2, r + 3);
-    for (double v : r) EXPECT_EQ(v, -1);
+    {
+        MessageCapture refusal;
+        Vedur_VLEFluid_saturationPropertyBounds_xi(far, o, r, r + 1, r + 2, r + 3);
+        for (double v : r) EXPECT_EQ(v, -1);
+        ASSERT_EQ(refusal.texts().size(), 1u);
+        EXPECT_TRUE(refusal.contains("is in equilibrium nowhere within its range")) << refusal.texts()[0];
+    }
     // The temperature range at a pressure runs from the Amin line (highest
     // loading) to the Amax line; loadings between them are reached there.
     const double p = 2000;
@@ -556,11 +621,18 @@ TEST_F(Adsorption, ExportedBoundFunctionsOnRealObjects) {
         EXPECT_GT(x, lo);
         EXPECT_NEAR(m->T_pxi(p, x, nullptr), T, 1e-6);
     }
-    // Beyond the Amax line's pressures the lower end is -1.
+    // Above the Amax line's pressure at T_high the range ends at T_high; a
+    // pressure no state has is refused with one error.
     MessageCapture capture;
+    Vedur_VLEFluid_saturationPropertyBounds_p(m->p_Amax_Thigh * 1.01, o, &Tmin, &Tmax);
+    EXPECT_NEAR(m->p_Aminline_T(Tmin, nullptr), m->p_Amax_Thigh * 1.01, 1e-6 * m->p_Amax_Thigh);
+    EXPECT_EQ(Tmax, 647.3);
+    EXPECT_TRUE(capture.texts().empty());
     Vedur_VLEFluid_saturationPropertyBounds_p(m->p_max * 2, o, &Tmin, &Tmax);
     EXPECT_EQ(Tmin, -1);
-    EXPECT_EQ(Tmax, 647.3);
+    EXPECT_EQ(Tmax, -1);
+    ASSERT_EQ(capture.texts().size(), 1u);
+    EXPECT_TRUE(capture.contains("has no equilibrium at p = ")) << capture.texts()[0];
     EXPECT_EQ(Vedur_VLEFluid_isValidAdsorptionMedium(o), 1);
     EXPECT_EQ(Vedur_VLEFluid_isValidAdsorptionMedium(nullptr), 0);
 }
@@ -647,14 +719,14 @@ TEST_F(Adsorption, DamagedSorbentNamesMakeNoAdsorptionObject) {
     }
 }
 
-// What the model does not compute (the vapour fraction, the phases'
-// densities) is -1 after any earlier call on the object, as on a fresh one:
-// after a state of a given quality, a saturation step at a density (which
-// keeps its input among the densities) and states of every input pair. The
-// (d, T) phases are the equilibrium at T: the vapour h''(T), the adsorbed
-// water h'(T) - A at the equilibrium pressure.
+// What the model does not compute (the vapour fraction, states and phase
+// splits of every input pair) is -1 with its reason after any earlier call on
+// the object, as on a fresh one: after a state of a given quality, a
+// saturation step at a density and states of every input pair. The
+// equilibrium at T gives the vapour h''(T) and the adsorbed water h'(T) - A
+// at the equilibrium pressure.
 TEST_F(Adsorption, MembersTheModelDoesNotComputeAreUnsetWhateverCameBefore) {
-    MessageCapture quiet;
+    MessageCapture capture;
     const double xi[1] = {0.1};
     using Member = double (*)(double, double, const double*, void*);
     struct Read {
@@ -681,6 +753,7 @@ TEST_F(Adsorption, MembersTheModelDoesNotComputeAreUnsetWhateverCameBefore) {
                                                 v + 9);
         Vedur_VLEFluidObjectFunctions_liquidDensity_pTxi(5000, 300, xi, o);
         Vedur_VLEFluidObjectFunctions_steamMassFraction_dTxi(2, 350, xi, o);
+        Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(330, xi, o);
     };
     std::vector<size_t> order(std::size(reads));
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -691,22 +764,25 @@ TEST_F(Adsorption, MembersTheModelDoesNotComputeAreUnsetWhateverCameBefore) {
         std::shuffle(order.begin(), order.end(), rng);
         for (size_t k : order) {
             const Read& read = reads[k];
+            capture.clear();
             const double fresh = read.f(read.a, read.b, xi, object(1));
+            EXPECT_EQ(fresh, -1) << read.name;
+            ASSERT_EQ(capture.texts().size(), 1u) << read.name;
+            EXPECT_TRUE(capture.contains("has no states of given")) << capture.texts()[0];
             earlier(used);
+            capture.clear();
             EXPECT_EQ(read.f(read.a, read.b, xi, used), fresh) << read.name;
-            if (k < 8) {
-                EXPECT_EQ(fresh, -1) << read.name;
-            }
+            EXPECT_EQ(capture.texts().size(), 1u) << read.name;
         }
     }
-    // The (d, T) phases against the equation of state of water.
+    // The equilibrium at T against the equation of state of water.
     AdsorptionModel* m = model(used);
     const double T = 330, p = m->p_Txi(T, xi[0], nullptr);
     ASSERT_GT(p, 0);
     const WaterReference w = waterAt(T);
     const double A = kRw * T * std::log(w.p / p);
-    const double hl = Vedur_VLEFluidObjectFunctions_liquidSpecificEnthalpy_dTxi(1, T, xi, object(1));
-    const double hv = Vedur_VLEFluidObjectFunctions_vapourSpecificEnthalpy_dTxi(1, T, xi, object(1));
+    const double hl = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_Txi(T, xi, object(1));
+    const double hv = Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_Txi(T, xi, object(1));
     EXPECT_NEAR(hv - hl, w.hVapour - w.hLiquid + A, 1e-5 * (w.hVapour - w.hLiquid + A));
 }
 

@@ -175,8 +175,8 @@ TEST_F(MixtureRangeWarnings, CubicMixtureDensitiesAndTemperatures) {
 }
 
 // A sorbent: its model is defined from 263.16 K to 647.3 K and between the
-// pressures its bound lines reach there; beyond them it answers -1 without
-// a message of its own, and now with a warning once per object and end.
+// pressures its bound lines reach there; beyond them it refuses with its
+// reason, and names the range once per object and end.
 TEST_F(MixtureRangeWarnings, SorbentTemperaturesAndPressures) {
     const char* medium = "VEDUR.WATER|VEDUR.SILIKAGELGRACE125";
     Sweep s{medium, 0.1, 263.16, 647.3, geometric(200, 800, 1.05)};
@@ -191,8 +191,9 @@ TEST_F(MixtureRangeWarnings, SorbentTemperaturesAndPressures) {
     // critical pressure of water).
     for (double p : {1e-9, 1e-8, 1e8, 1e9})
         EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi, object), -1) << p;
-    EXPECT_EQ(warnings(capture), 2) << textOf(capture);
-    EXPECT_TRUE(capture.contains("-1 where it is not reached")) << textOf(capture);
+    EXPECT_EQ(capture.rangeMessages(), 2) << textOf(capture);
+    EXPECT_EQ(capture.count("its states lie between"), 4) << textOf(capture);
+    EXPECT_TRUE(capture.contains("beyond it a state is refused")) << textOf(capture);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 

@@ -24,6 +24,23 @@ std::string respell(Catalogue& cat, const std::string& name) {
     return t;
 }
 
+// The first nc-1 fractions of a gas mixture's default composition, read
+// from an object of all its components; empty for a gas of one component.
+std::vector<double> defaultComposition(const std::string& name) {
+    QuietLibrary quiet;
+    int nc = 0;
+    if (!Vedur_Gas_isValid(name.c_str(), 0, &nc) || nc < 2) return {};
+    void* o = Vedur_Gas_createExternalObject(name.c_str(), 0, nullptr, nc, 0, "catalogue");
+    if (!o) return {};
+    std::vector<double> xi(static_cast<size_t>(nc), -1);
+    Vedur_MoistAir_getMassFractionVector(o, xi.data());
+    Vedur_Gas_destroyExternalObject(o);
+    xi.pop_back();
+    for (double x : xi)
+        if (!(x >= 0 && x <= 1)) return {};
+    return xi;
+}
+
 }  // namespace
 
 std::vector<std::string> gasNames() { return nameList(Vedur_getAllGasNames, Vedur_getAllGasNames_freeMemory); }
@@ -81,6 +98,13 @@ Medium drawGas(Catalogue& cat) {
         if (cat.chance(0.3)) m.name = "VOVODEZO.EXHAUSTGAS(LAMBDA=" + exact(cat.uniform(1, 3)) + ",N=" +
                                       std::to_string(cat.integer(1, 12)) + ",M=" + exact(cat.uniform(2, 26)) + ")";
         m.detail = "default composition of the options";
+        if (cat.chance(0.5)) {
+            // Its composition given explicitly (nc 1: the model's first
+            // fractions, as a user copies them from an object of all
+            // components).
+            m.xi = defaultComposition(m.name);
+            if (!m.xi.empty()) m.detail = "the composition of the options given";
+        }
     } else {
         static const std::vector<std::string> exhaust = {"EXHAUSTGAS_LAMBDA_1", "DIESELEXHAUSTGAS_1",
                                                          "DIESELEXHAUSTGAS_1.4", "DIESELEXHAUSTGAS_2"};

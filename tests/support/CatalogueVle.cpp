@@ -143,8 +143,27 @@ Medium drawSorbent(Catalogue& cat) {
     const std::vector<std::string> names = sorbentNames();
     m.name = names.empty() ? "VEDUR.WATER|VEDUR.SILIKAGELGRACE125" : cat.pick(names);
     m.nc = 2;
-    // The water loading as a mass fraction.
-    m.xi = {cat.uniform(0.001, 0.4)};
+    // The water loading as a mass fraction: mostly one the medium reaches
+    // (within its outer bounds), else any, often one it never reaches.
+    double low = 0.001, high = 0.4;
+    if (cat.chance(0.7)) {
+        QuietLibrary quiet;
+        const double probe[1] = {0.1};
+        void* o = Vedur_VLEFluid_createExternalObject(m.name.c_str(), 0, probe, 2, "catalogue");
+        if (o) {
+            double xiMin = -1, xiMax = -1, v[4];
+            Vedur_VLEFluid_outerSaturationPropertyBounds(o, &xiMin, &xiMax, v, v + 1, v + 2, v + 3);
+            if (xiMin > 0 && xiMax > xiMin) {
+                low = xiMin;
+                high = xiMax;
+            }
+            Vedur_VLEFluid_destroyExternalObject(o);
+        }
+    }
+    m.xi = {cat.uniform(low, high)};
+    // Now and then with the switch of a two-phase region, which leaves a
+    // sorbent's equilibrium as it is.
+    if (cat.chance(0.1)) m.flags = 8;
     m.twoPhase = false;
     completeMedium(m);
     return m;

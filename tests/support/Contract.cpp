@@ -35,7 +35,10 @@ ContractRules rulesFor(const std::string& name) {
                          startsWith(name, "der_vdi4670_") || startsWith(name, "VDIWA_") ||
                          startsWith(name, "der_VDIWA_") || startsWith(name, "XTR_") || startsWith(name, "der_XTR_");
     if (dataSet || startsWith(name, "Vedur_NTUObjectFunctions_")) rules.sentinel = -1e300;
-    if (startsWith(name, "Vedur_MoistAir_") || startsWith(name, "Vedur_GasMixture_")) rules.sentinel = -1e30;
+    // The humid-gas functions and the condensate density of a gas object.
+    if (startsWith(name, "Vedur_MoistAir_") || startsWith(name, "Vedur_GasMixture_") ||
+        name == "Vedur_Gas_liquidDensity_T")
+        rules.sentinel = -1e30;
     rules.speedOfSound = name.find("speedOfSound") != std::string::npos;
     rules.timeDerivative = name.find("_der_") != std::string::npos || startsWith(name, "der_");
     return rules;
@@ -76,6 +79,15 @@ Verdict classifyOutputs(const std::vector<double>& outputs, const std::vector<Ca
         v.messages += (v.messages.empty() ? "" : " | ") + text;
     }
     const int total = v.errors + v.warnings + v.others;
+    // A call with nothing to write (a block whose vectors have no entries
+    // for its medium) answers by its messages alone: one error refuses it.
+    if (block && outputs.empty()) {
+        v.answer = total > 1 ? Answer::TwoMessages
+                   : v.errors == 1 ? Answer::Refusal
+                   : total == 1 ? Answer::ValueWithWarning
+                                : Answer::Value;
+        return v;
+    }
     bool allRefusal = !outputs.empty(), anyMarker = false, anyNaN = false;
     for (double x : outputs) {
         if (!isRefusalMarker(x, rules)) allRefusal = false;

@@ -16,7 +16,9 @@
 //
 // Refusal markers: the sentinel of the family (-1), -1e300 (nothing was
 // computed) and, for a time derivative, 1e300; a block refuses with one of
-// them in every output. A block may give -1 or -1e300 without a message in
+// them in every output (a block with no output to write for its medium, a
+// vector of nc-1 entries of a gas of one component, refuses by its one
+// error alone). A block may give -1 or -1e300 without a message in
 // the outputs its medium does not provide beside values in the others (the
 // property table of the README); it may not give all of them so.
 // Log lines ("Vedur-Log:") are not messages of the call. A call that both
@@ -47,7 +49,8 @@ inline bool isValue(Answer a) { return a == Answer::Value || a == Answer::ValueW
 
 struct ContractRules {
     // The sentinel of a refusal (-1 for most families; -1e300 for the data-set
-    // functions and the NTU residuals, -1e30 for the humid-gas functions).
+    // functions and the NTU residuals, -1e30 for the humid-gas functions and
+    // the condensate density of a gas object, Vedur_Gas_liquidDensity_T).
     double sentinel = -1;
     // A speed of sound: 1e-5 is a marker.
     bool speedOfSound = false;
