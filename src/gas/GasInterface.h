@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <utility>
@@ -167,6 +168,23 @@ inline double formationEnthalpyResult(const char* functionName, const GasCache* 
     return h != PGI_UNSET ? h : refuseFormationEnthalpy(functionName, o, model, n);
 }
 
+// A marker that a call gave without saying why says so (see noValueSaid),
+// except where the number is a value: the saturation humidity ratio's 1e20
+// (a gas whose pressure is not above the saturation pressure: saturation
+// does not bound its humidity), and a result equal to one of the call's
+// inputs (the partial pressure of a pure gas is its pressure, also at 1e300).
+inline bool markerIsAValue(const char* functionName, Inputs inputs, double result) {
+    for (const Input& in : inputs)
+        if (in.value == result) return true;
+    return result == 1e20 && std::strstr(functionName, "saturationHumidityRatio") != nullptr;
+}
+inline double gasNoValueSaid(MessageRoute route, const char* functionName, const char* medium, Inputs inputs,
+                             double result) {
+    if (__builtin_expect(isNoValueMarker(result), false) && !markerIsAValue(functionName, inputs, result))
+        return noValueSaid(route, functionName, medium, result);
+    return result;
+}
+
 // Runs op(o, model) for a call: the sentinel when a state of the call was
 // refused (it said why), else op's result.
 template <class Op>
@@ -210,7 +228,7 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         if (!resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
         // A marker that the call gave without saying why (a range warning is
         // no reason) says so.
-        return noValueSaid(routeOf(model->defaultCache), functionName, mediumName, result);
+        return gasNoValueSaid(routeOf(model->defaultCache), functionName, mediumName, inputs, result);
     });
 }
 
@@ -240,7 +258,7 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         if (!resultPossible(routeOf(o), functionName, result)) return sentinel;
         // A marker that the call gave without saying why (a range warning is
         // no reason) says so.
-        return noValueSaid(routeOf(o), functionName, nullptr, result);
+        return gasNoValueSaid(routeOf(o), functionName, nullptr, inputs, result);
     });
 }
 

@@ -240,15 +240,6 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The medium … gives no value here: the result is … (…).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
-        {"The medium gives no value here: the result is … (…).",
-         [] {
-             // Water of a humid gas at 2500 K: its saturation pressure lies
-             // far above the gas's pressure (1e20).
-             const double xi[1] = {0.032947052037930233};
-             void* object = Vedur_Gas_createExternalObject("VOVODEZO.WATER|NASA.GA", 5, xi, 2, 1, "catalogue");
-             Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(120975.88721719725, 2500, xi, object);
-             Vedur_Gas_destroyExternalObject(object);
-         }},
         {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");

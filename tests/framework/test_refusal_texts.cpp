@@ -180,7 +180,6 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
         std::vector<double> xi;
         int flags;
         std::function<double(void*, const double*)> call;
-        int condensingIndex = 0;  // (a gas's)
     };
     const char* const cubic = "VDIWA2006.BUTANE(EOS=VDW)|VDIWA2006.ISOPROPYL ALCOHOL|VDIWA.CARBON DIOXIDE";
     const std::vector<Row> rows = {
@@ -219,12 +218,6 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
          [](void* o, const double* xi) {
              return Vedur_VLEFluidObjectFunctions_moleFraction_dTxin(75.195368605169435, 19.549500000000002, xi, 0, o);
          }},
-        {"gas, saturation humidity ratio above the range", Kind::Gas, "VOVODEZO.WATER|NASA.GA", 2,
-         {0.032947052037930233}, 5,
-         [](void* o, const double* xi) {
-             return Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(120975.88721719725, 3500, xi, o);
-         },
-         1},
         {"liquid, pressure far below the range", Kind::Liquid, "IIR_SWF.METHYLALCOHOL-WATER_6.7", 1, {}, 1,
          [](void* o, const double* xi) { return Vedur_LiquidObjectFunctions_pressure_Txi(1e-300, xi, o); }},
         {"liquid, viscosity far above the range", Kind::Liquid, "VEDUR.SIMPLEOIL(CONFIG=CO2)", 1, {}, 1,
@@ -237,7 +230,7 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
         void* object = row.kind == Kind::Vle ? Vedur_VLEFluid_createExternalObject(row.medium, row.flags, xi, row.nc,
                                                                                    "sweep")
                        : row.kind == Kind::Gas
-                           ? Vedur_Gas_createExternalObject(row.medium, row.flags, xi, row.nc, row.condensingIndex, "sweep")
+                           ? Vedur_Gas_createExternalObject(row.medium, row.flags, xi, row.nc, 0, "sweep")
                            : Vedur_Liquid_createExternalObject(row.medium, row.flags, xi, row.nc, "sweep");
         ASSERT_NE(object, nullptr);
         MessageCapture capture;
@@ -250,6 +243,31 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
         if (row.kind == Kind::Vle) Vedur_VLEFluid_destroyExternalObject(object);
         if (row.kind == Kind::Gas) Vedur_Gas_destroyExternalObject(object);
         if (row.kind == Kind::Liquid) Vedur_Liquid_destroyExternalObject(object);
+    }
+}
+
+// The saturation humidity ratio of a humid gas whose pressure is not above
+// its water's saturation pressure is 1e20: a value (saturation does not
+// bound the humidity there), not a lack of one. It comes without an error,
+// within the range silently and beyond it with the range warning only, on an
+// object and by name.
+TEST(RefusalTexts, AnUnboundedSaturationHumidityRatioIsAValueWithoutAnError) {
+    const double xi[] = {0.032947052037930233};
+    const double p = 120975.88721719725;
+    for (double T : {2500.0, 3500.0}) {
+        SCOPED_TRACE(T);
+        Vedur::forgetRangeWarnings();
+        void* object = Vedur_Gas_createExternalObject("VOVODEZO.WATER|NASA.GA", 5, xi, 2, 1, "humid");
+        ASSERT_NE(object, nullptr);
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_GasObjectFunctions_saturationHumidityRatio_pTxi(p, T, xi, object), 1e20);
+        EXPECT_EQ(Vedur_GasFunctions_saturationHumidityRatio_pTxi(p, T, xi, "VOVODEZO.WATER|NASA.GA", 2, 1), 1e20);
+        for (const std::string& text : capture.texts()) {
+            EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+            EXPECT_NE(text.find("is above the range"), std::string::npos) << text;
+        }
+        EXPECT_EQ(capture.texts().size(), T > 3000 ? 2u : 0u);
+        Vedur_Gas_destroyExternalObject(object);
     }
 }
 
