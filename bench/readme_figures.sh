@@ -90,9 +90,10 @@ run bench_liquid_functions '^(objectDensity|nameBasedDensity|objectTemperatureFr
 run bench_table_media '/[a-eg]_'
 run bench_water_ammonia '.'
 run bench_oil '^stepping/oil_'
-run bench_cubic_states '.'
+run bench_cubic_pressure_steps '.'
 run bench_rt_properties '.'
 run bench_rt_inverse '.'
+run bench_rt_vs_source '.'
 run bench_vle_fluid_getters '.'
 run bench_compiled_spline '.'
 run bench_ntu '.'
@@ -152,9 +153,12 @@ echo "| Gases and moist air | full (p, T) state $(us bench_gas_state/fullState/m
 echo "| Liquids | density on an object $(us bench_liquid_functions/objectDensity) µs (\`bench_liquid_functions/objectDensity\`), by name $(us bench_liquid_functions/nameBasedDensity) µs (\`bench_liquid_functions/nameBasedDensity\`); T from h $(us bench_liquid_functions/objectTemperatureFromEnthalpy/pure bench_liquid_functions/objectTemperatureFromEnthalpy/mixture) µs (\`bench_liquid_functions/objectTemperatureFromEnthalpy/*\`) |"
 echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs (\`$t/objectSteps/a_*\`); with a new pressure at every state $(us $(awk '$1 ~ /^bench_table_media\/domeSteps\/g_/ { print $1 }' "$medians")) µs (\`$t/domeSteps/g_*\`) |"
 echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs one-phase (\`$w/0/0, $w/2/0\`), $(us $w/1/0) µs two-phase (\`$w/1/0\`); refrigerant-oil (Thome) $(us bench_oil/stepping/oil_liquid bench_oil/stepping/oil_vapour bench_oil/stepping/oil_two_phase) µs (\`bench_oil/stepping/oil_*\`) |"
-echo "| Cubic equations of state | one-phase (p, T) state $(us bench_cubic_states/BM_OnePhasePureGas) µs (pure gas) to $(us bench_cubic_states/BM_OnePhaseBinary) µs (binary) (\`bench_cubic_states/BM_OnePhasePureGas, bench_cubic_states/BM_OnePhaseBinary\`) |"
+c=bench_cubic_pressure_steps/states
+echo "| Cubic equations of state | a state of a mixture (one exported call): at a new pressure (p, T) $(us $c/binary_onePhase_pT_newPressure $c/ternary_twoPhase_pT_newPressure) µs (\`$c/binary_onePhase_pT_newPressure, $c/ternary_twoPhase_pT_newPressure\`), (p, h) $(us $c/binary_onePhase_ph_newPressure $c/ternary_twoPhase_ph_newPressure) µs (\`$c/binary_onePhase_ph_newPressure, $c/ternary_twoPhase_ph_newPressure\`); at the pressure of the call before (p, T) $(us $c/binary_onePhase_pT_repeatedPressure $c/ternary_twoPhase_pT_repeatedPressure) µs (\`$c/binary_onePhase_pT_repeatedPressure, $c/ternary_twoPhase_pT_repeatedPressure\`), (p, h) $(us $c/binary_onePhase_ph_repeatedPressure $c/ternary_twoPhase_ph_repeatedPressure) µs (\`$c/binary_onePhase_ph_repeatedPressure, $c/ternary_twoPhase_ph_repeatedPressure\`) (binary one phase to ternary two phases) |"
 echo "| REFPROP | that of the user's REFPROP library (not measured here: it is not part of libzelmo) |"
-echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path (\`bench_rt_properties/BM_TemperatureVapourPath\`), $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (\`bench_rt_properties/BM_TemperatureTwoPhasePath\`); a \`RUVEZOV.R134A\` (p, h) step on an object $(us bench_rt_inverse/BM_ObjectState_RUVEZOV) µs (\`bench_rt_inverse/BM_ObjectState_RUVEZOV\`), \`VEDUR.R134A\` $(us bench_rt_inverse/BM_ObjectState_Helmholtz) µs (\`bench_rt_inverse/BM_ObjectState_Helmholtz\`) |"
+v=bench_rt_vs_source
+sets="0 1 2 3 4 5"
+echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path (\`bench_rt_properties/BM_TemperatureVapourPath\`), $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (\`bench_rt_properties/BM_TemperatureTwoPhasePath\`); T, d and s of a state along a simulated cycle on \`RUVEZOV.\` objects $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:0; done)) µs (\`$v/BM_Cycle_Plain/set:*/medium:0\`), on their Helmholtz sources $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:1; done)) µs (\`$v/BM_Cycle_Plain/set:*/medium:1\`); at random states $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:0; done)) µs (\`$v/BM_Random_Plain/set:*/medium:0\`) against $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:1; done)) µs (\`$v/BM_Random_Plain/set:*/medium:1\`) |"
 echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs (\`bench_ntu/ThreeZoneSplitSearch\`), a repeated call $(us bench_ntu/UnchangedInputs) µs (\`bench_ntu/UnchangedInputs\`) |"
 echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs (\`bench_delay/BM_StoreAndOneQuery\`), with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (\`bench_delay/BM_StoreAnd16Queries\`) |"
 echo "| Numeric helpers | not measured |"

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "framework/Globals.h"
 #include "libzelmo.h"
 
@@ -167,6 +169,31 @@ inline const StateList& domeStatesOf(Fluid fluid) {
     return at->second;
 }
 
+// The states of case (g) in one region (0 liquid, 1 two phases, 2 vapour),
+// in the same order, with no two neighbours at one pressure: a later state
+// of another pressure takes the place of a neighbour that shares one.
+inline StateList domeRegionStates(Fluid fluid, int region) {
+    const StateList& all = domeStatesOf(fluid);
+    StateList kept;
+    for (size_t k = 0; k < all.p.size(); ++k)
+        if (all.region[k] == region) {
+            kept.p.push_back(all.p[k]);
+            kept.h.push_back(all.h[k]);
+            kept.region.push_back(region);
+        }
+    const size_t n = kept.p.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (kept.p[k + 1] != kept.p[k]) continue;
+        for (size_t j = k + 2; j < n; ++j)
+            if (kept.p[j] != kept.p[k] && (k + 2 >= n || kept.p[j] != kept.p[k + 2])) {
+                std::swap(kept.p[k + 1], kept.p[j]);
+                std::swap(kept.h[k + 1], kept.h[j]);
+                break;
+            }
+    }
+    return kept;
+}
+
 // One state: T, d and s by the three object functions. Not inlined, so that
 // instruction counts (callgrind --toggle-collect) can be limited to it.
 __attribute__((noinline)) inline double visitState(void* o, double p, double h) {
@@ -174,6 +201,21 @@ __attribute__((noinline)) inline double visitState(void* o, double p, double h) 
     const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
     const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_phxi(p, h, nullptr, o);
     return T + d + s;
+}
+
+// The benchmark loop over a list of states on one object: a new state of
+// the list at every iteration, T, d and s each (the object is destroyed at
+// the end).
+template <class State>
+void visitStates(State& state, void* o, const StateList& x) {
+    const size_t n = x.p.size();
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(visitState(o, x.p[k], x.h[k]));
+        k = k + 1 == n ? 0 : k + 1;
+    }
+    state.counters["states"] = static_cast<double>(n);
+    Vedur_VLEFluid_destroyExternalObject(o);
 }
 
 }  // namespace table_media

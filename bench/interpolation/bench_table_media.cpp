@@ -150,41 +150,12 @@ int threadCount() {
 // phases, 2 vapour), in the same order.
 void domeSteps(benchmark::State& state, Kind kind, Fluid fluid, int region = -1) {
     table(kind, fluid);
-    StateList x = domeStatesOf(fluid);
-    if (region >= 0) {
-        StateList kept;
-        for (size_t k = 0; k < x.p.size(); ++k)
-            if (x.region[k] == region) {
-                kept.p.push_back(x.p[k]);
-                kept.h.push_back(x.h[k]);
-                kept.region.push_back(region);
-            }
-        // No two neighbours at one pressure: a later state of another
-        // pressure takes the place of a neighbour that shares one.
-        const size_t n = kept.p.size();
-        for (size_t k = 0; k + 1 < n; ++k) {
-            if (kept.p[k + 1] != kept.p[k]) continue;
-            for (size_t j = k + 2; j < n; ++j)
-                if (kept.p[j] != kept.p[k] && (k + 2 >= n || kept.p[j] != kept.p[k + 2])) {
-                    std::swap(kept.p[k + 1], kept.p[j]);
-                    std::swap(kept.h[k + 1], kept.h[j]);
-                    break;
-                }
-        }
-        x = kept;
-    }
+    const StateList x = region >= 0 ? domeRegionStates(fluid, region) : domeStatesOf(fluid);
     int sameNeighbours = 0;
     for (size_t k = 0; k < x.p.size(); ++k) sameNeighbours += x.p[k] == x.p[(k + 1) % x.p.size()];
     if (sameNeighbours != 0) state.SkipWithError("neighbouring states at one pressure");
     void* o = Vedur_VLEFluid_createExternalObject(medium(kind, fluid).create.c_str(), 0, nullptr, 1, "bench");
-    const size_t n = x.p.size();
-    size_t k = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(visitState(o, x.p[k], x.h[k]));
-        k = k + 1 == n ? 0 : k + 1;
-    }
-    state.counters["states"] = static_cast<double>(n);
-    Vedur_VLEFluid_destroyExternalObject(o);
+    visitStates(state, o, x);
 }
 
 // Regions: p and T (or quality) as in the benchmark of the Helmholtz solver.

@@ -144,11 +144,14 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
         pT[i] = c.pTriple == 0 ? 1e-4 : c.pTriple;
         table.push_back(c);
     }
-    // The range common to the components' ideal-gas data.
+    // The temperatures common to the components' ideal-gas data (no
+    // pressure range: states are given up to highestPressure()).
     range.Tmin = TMin;
     range.Tmax = TMax;
-    range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas data at the nearest end of "
-                        "their range";
+    for (int i = 0; i < n; ++i) largestCriticalPressure_ = std::max(largestCriticalPressure_, componentPressures[i]);
+    range.consequence = "the cubic equation is evaluated as it stands, the ideal-gas heat capacity held at its "
+                        "value at the end of its temperature range, where the state is stable (down to a quarter of "
+                        "the lowest and up to ten times the highest temperature)";
 
     // Options of the first component.
     EOSType type = EOS_PR;
@@ -372,7 +375,9 @@ void PRSolver::finishOnePhase(double p, double T, PRProperties* r) {
 }
 
 bool PRSolver::liquidRootAt(double T, double p, double TBubble, double TDew, const double* x, PR_EOS_cache& c) const {
-    if (TBubble != kRootByGibbsEnergy) return T < 0.5 * (TBubble + TDew);
+    // (At a pure fluid's saturation temperature itself the saturated
+    // liquid, as its label says.)
+    if (TBubble != kRootByGibbsEnergy) return T <= 0.5 * (TBubble + TDew);
     double d, lnPhi[kCubicMaxComponents], gLiquid = 0, gVapour = 0;
     rhov(T, p, &d, false, &c);
     const double Zv = c.Z;
@@ -387,19 +392,57 @@ bool PRSolver::liquidRootAt(double T, double p, double TBubble, double TDew, con
 
 double PRSolver::onePhaseQuality(const PRProperties* r) const {
     if (r->aboveEnvelope) return r->T >= r->Tc - 1e-6 ? 1 : 0;
-    // No phase split next to the state (an end missing): the side the
-    // stability test found.
-    if (!(r->T_l > 0) && r->decidedP == r->p && r->decidedT == r->T) return r->decidedSide == 0 ? 0 : 1;
     return r->T <= r->T_l ? 0 : 1;
+}
+
+bool PRSolver::withinContinuation(PRProperties* r, const char* where, const char* quantity, double value, double p,
+                                  double T) const {
+    if (!(p <= highestPressure())) {
+        r->error_Class(where,
+                       "No state at p=%g Pa, %s=%g: %s gives states up to %g Pa (10000 times the largest critical "
+                       "pressure of its components).\n",
+                       p, quantity, value, mediumName.c_str(), highestPressure());
+        return false;
+    }
+    if (std::isnan(T) || (T >= lowestTemperature() && T <= highestTemperature())) return true;
+    r->error_Class(where,
+                   "No state at p=%g Pa, %s=%g: %s is continued beyond its temperature range %g K to %g K only down "
+                   "to %g K and up to %g K.\n",
+                   p, quantity, value, mediumName.c_str(), range.Tmin, range.Tmax, lowestTemperature(),
+                   highestTemperature());
+    return false;
+}
+
+bool PRSolver::stableBeyondRange(const char* where, PRProperties* r) {
+    const double T = r->T;
+    if (T >= TMin && T <= TMax) return true;
+    const double cv = r->cp - T * r->beta * r->beta / (r->d * r->kappa);
+    const auto positive = [](double v) { return v > 0 && std::isfinite(v); };
+    if (positive(r->cp) && positive(cv) && positive(r->kappa) && positive(r->w) && positive(r->d) &&
+        std::isfinite(r->h) && std::isfinite(r->s))
+        return true;
+    r->error_Class(where,
+                   "No state at p=%g Pa, T=%g K: beyond its temperature range %g K to %g K %s gives no stable state "
+                   "there (cp=%g, cv=%g, kappa=%g, w=%g); no state is computed.\n",
+                   r->p, T, range.Tmin, range.Tmax, mediumName.c_str(), r->cp, cv, r->kappa, r->w);
+    return false;
 }
 
 void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p = p;
-    r->T = std::min(T, TMax);
-    if (T > TMax) tlog_c("PRSolver::compute1PProperties_pTxi: T=%g K above the upper limit, computed at %g K\n", T, TMax);
-    r->q = onePhaseQuality(r);
-    double Tc = r->T;
+    r->T = T;
+    // Beyond the range the equation is continued (the ideal-gas heat
+    // capacity held at its value at the range's end) as far as it gives a
+    // stable state, down to a quarter of the lower and up to ten times the
+    // upper end; no clamp.
+    if (!withinContinuation(r, "PRSolver::compute1PProperties_pTxi", "T", T, p, T)) {
+        refuseState(r);
+        r->p = p;
+        r->T = T;
+        return;
+    }
+    double Tc = T;
     calc_values(Tc, r->xi.data(), true, r->x.data(), &r->cache);
     if (usable(r->M) && r->M > 0 && r->M < 1e299)
         r->cache.M = r->M;
@@ -409,13 +452,19 @@ void PRSolver::compute1PProperties_pTxi(double p, double T, const double*, Refri
     // on: the one of lower Gibbs energy.
     double TBubble = kRootByGibbsEnergy, TDew = kRootByGibbsEnergy;
     if (nc == 1) onePhaseLimits(r, p, TBubble, TDew);
-    if (liquidRootAt(r->T, p, TBubble, TDew, r->x.data(), r->cache))
-        rhol(r->T, p, R / r->cache.M, &r->d, true, &r->cache);
+    if (liquidRootAt(T, p, TBubble, TDew, r->x.data(), r->cache))
+        rhol(T, p, R / r->cache.M, &r->d, true, &r->cache);
     else
-        rhov(r->T, p, &r->d, true, &r->cache);
-    finishOnePhase(p, r->T, r);
+        rhov(T, p, &r->d, true, &r->cache);
+    finishOnePhase(p, T, r);
     r->p = p;
     r->T = T;
+    r->q = nc == 1 ? onePhaseQuality(r) : (sideOfPhase(r->x.data(), r->d) == kLiquidSide ? 0 : 1);
+    if (!stableBeyondRange("PRSolver::compute1PProperties_pTxi", r)) {
+        refuseState(r);
+        r->p = p;
+        r->T = T;
+    }
 }
 
 void PRSolver::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* record) {

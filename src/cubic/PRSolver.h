@@ -82,6 +82,16 @@ struct EnvelopeTrace {
     // Points of each line that belong to the vapour-liquid envelope.
     std::vector<size_t> vapourLiquidPoints;
     double pTop = -1, TAtTop = -1, THottest = -1, pAtHottest = -1, Tc = -1, pc = -1;
+    // The trace ended where the envelope may go on (at a three-phase point
+    // no stable range goes on from, or at a step that failed), at this
+    // pressure and temperature; incomplete: the stability test finds a
+    // vapour-liquid range just above its top, or the trace could not step
+    // from its start at all (the incipient phase stays the feed, as of two
+    // data sets of one substance): its extremes are not the envelope's.
+    enum class Stop { none, threePhase, failedStep, noStep };
+    Stop stop = Stop::none;
+    bool incomplete = false;
+    double pIncomplete = -1, TIncomplete = -1;
 };
 
 // State record of the cubic solver: the base record, the step records of the
@@ -103,6 +113,9 @@ public:
     // of the other kind (the lower end a dew point: the record's phase is the
     // lighter one there; the upper end a bubble point), the flags say so.
     bool bubbleFound = true, dewFound = true;
+    // Whether the incipient phase of the lower (upper) end lies on the
+    // liquid root of the cubic.
+    bool incipientLiquidRoot[2] = {false, true};
     bool lowerIsDewPoint = false, upperIsBubblePoint = false;
     // The pressure of the saturation block lies above the phase envelope of
     // the composition (the blocks hold the critical copy).
@@ -121,6 +134,27 @@ public:
     // the liquid root of the cubic (a split of two dense phases may have
     // both on it, or its labels exchanged by density).
     bool splitLiquidRoot[2] = {true, false};
+    // The state of a mixture's (p, T), (p, h) or (p, s) inputs, decided from
+    // the inputs alone (never from an earlier state or from the ends of the
+    // two-phase range): its kind (kLiquidSide, kTwoPhase, kVapourSide, or
+    // kNoState: refused or not found, reported) and temperature; a two-phase
+    // state's split is held in the record's phase fields. Made by the VLE
+    // block and read by the state of the same inputs (fresh until then).
+    struct Decision {
+        int input = -1;
+        double p = 0, value = 0;
+        int kind = -1;
+        double T = 0;
+        bool fresh = false;
+    } decision;
+    // The VLE block of a one-phase state, still to be filled from the ends
+    // of the two-phase range at its pressure (side: kLiquidSide or
+    // kVapourSide).
+    bool phaseBlockPending = false;
+    int pendingSide = 0;
+    // The ends of the two-phase range at endsP, still to be computed.
+    bool endsPending = false;
+    double endsP = 0;
 };
 
 // The equations of a split and the Newton system of a two-phase state at
@@ -319,6 +353,9 @@ public:
     // the composition (the critical members keep the mass-mean critical
     // point).
     double p_ccb_xi(const double* xi, RefrigerantProperties* record) override;
+    // An extreme of the traced envelope; of one that ends at a three-phase
+    // point it could not pass, the marker and a message.
+    double envelopeExtreme(PRProperties* record, double EnvelopeTrace::*field, const char* where);
     double T_ccb_xi(const double* xi, RefrigerantProperties* record) override;
     double p_cct_xi(const double* xi, RefrigerantProperties* record) override;
     double T_cct_xi(const double* xi, RefrigerantProperties* record) override;
@@ -369,14 +406,130 @@ public:
     void computeProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
     void computeProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
 
+    // The state accessors of (p, T), (p, h) and (p, s): a mixture's state
+    // is computed without the ends of the two-phase range at its pressure;
+    // the phase values of a one-phase state (which are those ends) follow
+    // when something reads them. The answers are the same either way.
+#define VEDUR_CUBIC_STATE_ACCESSOR_S(stem, word, kind, exp, SUF) \
+    double stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) override;
+#define VEDUR_CUBIC_STATE_ACCESSOR_N(stem, word, kind, exp, SUF) \
+    double stem##_##SUF##n(double x, double y, const double* xi, int n, RefrigerantProperties* props) override;
+#define VEDUR_CUBIC_STATE_ACCESSOR(stem, word, kind, exp, SUF) VEDUR_CUBIC_STATE_ACCESSOR_##kind(stem, word, kind, exp, SUF)
+    VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_STATE_ACCESSOR, pTxi)
+    VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_STATE_ACCESSOR, phxi)
+    VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_STATE_ACCESSOR, psxi)
+#undef VEDUR_CUBIC_STATE_ACCESSOR
+#undef VEDUR_CUBIC_STATE_ACCESSOR_N
+#undef VEDUR_CUBIC_STATE_ACCESSOR_S
+    // A pure fluid's (T, q) state at or above its critical temperature is
+    // refused with a message (no two phases coexist there).
+    void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) override;
+    // A mixture offers no state at given (p, q) and no saturation at a given
+    // density: refused with a message, no value of an earlier state.
+    void setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* record) override;
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) override;
+    // The incipient phases at a given temperature, which a mixture does not
+    // offer: the refusal's marker, never a composition an earlier state left.
+    double xi_ldew_Txin(double T, const double* xi, int n, RefrigerantProperties* record) override;
+    double xi_vbubble_Txin(double T, const double* xi, int n, RefrigerantProperties* record) override;
+    void setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEAdditionalProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEAdditionalProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* record) override;
+    void computeVLEAdditionalProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* record) override;
+
 private:
     enum class Input { pT, ph, ps, dT };
+    // Kinds of a mixture's state (PRProperties::Decision).
+    static constexpr int kNoState = -1, kLiquidSide = 0, kTwoPhase = 1, kVapourSide = 2;
+    // The temperatures a state may lie at: the range continued down to a
+    // quarter of its lower end (a pure fluid: to half its triple-point
+    // temperature, where that is higher) and up to ten times its upper end.
+    double lowestTemperature() const { return nc == 1 ? std::max(0.25 * TMin, 0.5 * TT[0]) : 0.25 * TMin; }
+    double highestTemperature() const { return 10 * TMax; }
+    // The state of a mixture's inputs into the record's decision (and, for
+    // two phases, its split into the record's phase fields).
+    void decide(Input input, double p, double value, PRProperties* record);
+    void decideTemperature(double p, double T, PRProperties* record);
+    void decideInversion(bool enthalpy, double p, double target, PRProperties* record);
+    // The side of a one-phase mixture state (kLiquidSide: denser than the
+    // critical density of the cubic at its composition, x mole fractions,
+    // d density; else kVapourSide).
+    int sideOfPhase(const double* x, double d) const;
+    // The VLE block of a one-phase mixture state from the ends of the
+    // two-phase range at its pressure, and those ends where still pending.
+    void fillPhaseBlock(PRProperties* record);
+    void ensureEnds(PRProperties* record);
+    // The saturation block at p (the ends of a mixture's two-phase range).
+    void saturationBlock(double p, PRProperties* record);
+    void completePending(PRProperties* record);
+    // cp, h, s, beta and kappa of the incipient phase of an end (side 0
+    // lower, 1 upper) at p, its cache evaluated anew.
+    void incipientValues(int side, double p, PRProperties* record, double& cp, double& h, double& s, double& beta,
+                         double& kappa);
+    // The state accessor being served may leave the VLE block of a
+    // one-phase mixture state pending.
+    bool deferPhaseBlock_ = false;
+    struct DeferScope {
+        PRSolver& solver;
+        bool saved;
+        DeferScope(PRSolver& s, const RefrigerantProperties* r);
+        ~DeferScope() { solver.deferPhaseBlock_ = saved; }
+    };
+    // Lowers the record's validity below its VLE block when that block was
+    // made for other inputs (a mixture's VLE block belongs to one state).
+    void newInputs(Input input, double p, double value, RefrigerantProperties* record) const;
+    // Beyond the temperature range: a one-phase state that the extrapolated
+    // equation gives as a stable state (cp, cv, kappa, w positive and
+    // finite), else a refusal with a message (false).
+    bool stableBeyondRange(const char* where, PRProperties* record);
+    void refuseState(PRProperties* record);
+    // The pressures a state may lie at: up to 10000 times the largest
+    // critical pressure of the components (where h, which tends to p b / M,
+    // still depends on T far beyond rounding).
+    double highestPressure() const { return 1e4 * largestCriticalPressure_; }
+    double largestCriticalPressure_ = 0;
+    // A state at p (and T, NaN: not known yet) within the continuation of
+    // the range; else false with a message naming it.
+    bool withinContinuation(PRProperties* record, const char* where, const char* quantity, double value, double p,
+                            double T) const;
+    void criticalPhaseBlock(double p, PRProperties* record);
+    // The temperature of the split the record holds at T brought to h (or
+    // s) = target at p, between lo and hi (scale: of h or s, for the
+    // residual): Newton on the split's equations and h, or on T with the
+    // slope ds/dT of the split; the record holds the split and its
+    // derivatives.
+    bool splitTemperature(bool enthalpy, double p, double target, PRProperties* record, double lo, double hi,
+                          double scale, double& T);
+    // The least negative tangent-plane distance within the stability test's
+    // margin at a trial phase away from the feed, of the last test (0:
+    // none), with that phase.
+    double marginalDistance_ = 0;
+    double marginalTrial_[kCubicMaxComponents] = {};
+    // The stability test of the feed z at (T, p) on its root of lower Gibbs
+    // energy (density d out): kStable, kUnstable or kMarginal (stable within
+    // the margin; the record's decidedTrial holds the phase to try a split
+    // from).
+    enum class Stability { stable, unstable, marginal };
+    Stability feedStability(double T, double p, const double* z, PRProperties* record, double* d);
+    // The flash and the split searches test every split they accept for
+    // stability (off while a split only starts a search whose answer is
+    // tested).
+    bool verifySplits_ = true;
+    // The test of a split's phase also starts from phases purer in each
+    // component (a hundredth of the others): from a tenth the substitution
+    // may slide to the split's other phase (water with hydrocarbons: from a
+    // water-rich start to the water-rich gas, past the water liquid that
+    // undercuts both phases).
+    bool purerTrials_ = false;
+    // The flash starts from the split passed in first (a search moving along
+    // one state's splits).
+    bool flashFromPassedSplit_ = false;
     // Where a value of the input (T, h or s) lies against the saturation
     // block at p: a side not found decides nothing beyond its own point.
     enum class Side { liquid, twoPhase, vapour, undecided, noEnvelope };
     Side sideOf(double value, double bubble, double dew, const PRProperties* record, double p) const;
-    // sideOf for an input, where a missing end leaves a (p, T) state
-    // undecided: the stability test of the record's phase at (p, T).
+    // sideOf for an input of a pure fluid.
     Side sideAt(Input input, double p, double value, PRProperties* record);
     static void boundsOf(Input input, const PRProperties* record, double& bubble, double& dew);
     // The temperatures between which a one-phase state is two-phase for its
@@ -389,21 +542,14 @@ private:
     // of the limits, or by Gibbs energy (c holds the parameters at T of the
     // composition x, mole fractions).
     bool liquidRootAt(double T, double p, double TBubble, double TDew, const double* x, PR_EOS_cache& c) const;
-    // The vapour fraction of a one-phase state (0 on the liquid side, 1 on
-    // the vapour side; above the envelope by the critical temperature).
+    // The vapour fraction of a pure fluid's one-phase state (0 on the
+    // liquid side, 1 on the vapour side; above the critical pressure by the
+    // critical temperature).
     double onePhaseQuality(const PRProperties* record) const;
-    // The state of an input after the decision by sideOf: -1 and a message
-    // where it rests on a failed search.
+    // The state of an input: a mixture's by its decision, a pure fluid's by
+    // its saturation block; -1 and a message where none is found.
     void decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* record);
     void compute(Input input, bool twoPhase, double p, double value, const double* xi, PRProperties* record);
-    // The temperature of the two-phase state at (p, h) or (p, s): Newton on
-    // T with the flash's slope dh/dT, kept inside the bubble and dew
-    // temperatures; the record holds the split and its derivatives.
-    bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T);
-    // The same between the temperatures Tb and Td (scale: of h or s, for the
-    // residual), from T.
-    bool twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* record, double Tb, double Td,
-                             double scale, double& T);
     // h (or s) of the equilibrium state at (p, T) of the composition held in
     // the scratch record: one phase where the stability test says so (on
     // the root of lower Gibbs energy), else the stable split (NaN: none).
@@ -416,6 +562,9 @@ private:
     // and the values on either side (Tlow 0: no step found).
     struct Jump {
         double Tlow = 0, low = 0, Thigh = 0, high = 0;
+        // The target lies beyond the values low and high of the search's
+        // lowest and highest temperatures.
+        bool beyond = false;
     };
     bool equilibriumTemperature(bool enthalpy, double p, double target, PRProperties* record, double& T,
                                 bool& twoPhase, Jump& jump);
@@ -423,9 +572,6 @@ private:
     // record holds.
     void vleFromSplit(Input input, double p, double T, PRProperties* record);
     static void noPhaseSplit(PRProperties* record);
-    // The one-phase state the record holds at (p, T) lies on the root of
-    // lower Gibbs energy and passes the stability test.
-    bool onePhaseStable(double p, double T, PRProperties* record);
     // Substitution passes of the flash before its Newton steps.
     int passesBeforeNewton_ = 12;
     // The split equations put each phase on the root of lower Gibbs energy
@@ -497,6 +643,10 @@ private:
         return (eosType == EOS_PR ? 0.30740130869870 : eosType == EOS_VDW ? 0.375 : 1.0 / 3) / OmegaB();
     }
     bool vapourLike(const double* x, double d) const;
+    // The upper end of the vapour-liquid range at p by the stability test
+    // stepped down from above every component's critical temperature (where
+    // no whole envelope was traced).
+    bool scannedUpperEnd(double p, const double* z, PRProperties* record, SaturationPoint& out);
     void storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* record);
     void missingEnd(int side, PRProperties* record) const;
     // Which end of the record's saturation block holds the bubble (dew)
@@ -527,6 +677,21 @@ private:
     void traceLine(bool bubbleStart, const double* z, double p0, PRProperties* record, EnvelopeTrace& e,
                    bool* closed);
     bool lineStart(bool bubble, const double* z, double p0, PRProperties* record, SaturationPoint& s);
+    // A traced line ends where it turns metastable (another phase undercuts
+    // the feed at the point: a three-phase point), at most this many times
+    // per line, and goes on from the end of the stable range there.
+    static constexpr int kMaxLineSwitches = 8;
+    static constexpr size_t kCheckEvery = 4;
+    // Whether the feed is stable at a traced point (other than by its
+    // incipient phase).
+    bool stableOnLine(const EnvelopeTrace::Point& point, const double* z);
+    // The critical point of a line (the first traced), and the line put into e.
+    void finishLine(std::vector<EnvelopeTrace::Point>& points, EnvelopeTrace& e) const;
+    // The three-phase point between the stable traced point a and the
+    // unstable b: the last stable point joins points, next receives the end
+    // of the stable range at the first unstable point's pressure.
+    bool threePhasePoint(const double* a, const double* b, bool feedLiquid, const double* z,
+                         PRProperties* record, std::vector<EnvelopeTrace::Point>& points, SaturationPoint& next);
     // The extreme of X[of] (the largest for sign 1, the smallest for -1)
     // between the neighbours of point at of a line, when it lies beyond
     // that point.

@@ -2,6 +2,7 @@
 // components (heat atlas, VOVODEZO): constants, ideal gas, vapour pressure
 // and transport of each component come from its gas model, the liquid
 // transport from its liquid model where the liquid data have the medium.
+#include <cmath>
 #include <memory>
 
 #include "cubic/PRSolver.h"
@@ -15,9 +16,28 @@ namespace {
 const PureGasCalculation* gasOf(const void* m) { return static_cast<const PureGasCalculation*>(m); }
 const PureLiquidCalculation* liquidOf(const void* m) { return static_cast<const PureLiquidCalculation*>(m); }
 
-double gasEnthalpy(const void* m, double T) { return gasOf(m)->specificEnthalpy(gasOf(m), T); }
-double gasHeatCapacity(const void* m, double T) { return gasOf(m)->specificIsobaricHeatCapacity(gasOf(m), T); }
-double gasEntropy(const void* m, double p, double T) { return gasOf(m)->specificEntropy(gasOf(m), p, T); }
+// The ideal gas of a component within its temperature range, and beyond it
+// with the heat capacity of the range's end held: h rises with T, s with
+// ln T, and each value is a function of T (the gas model is only asked
+// within its range).
+double rangeEnd(const PureGasCalculation* g, double T) { return T > g->T_max ? g->T_max : g->T_min; }
+bool beyond(const PureGasCalculation* g, double T) { return T > g->T_max || T < g->T_min; }
+double gasEnthalpy(const void* m, double T) {
+    const PureGasCalculation* g = gasOf(m);
+    if (!beyond(g, T)) return g->specificEnthalpy(g, T);
+    const double end = rangeEnd(g, T);
+    return g->specificEnthalpy(g, end) + g->specificIsobaricHeatCapacity(g, end) * (T - end);
+}
+double gasHeatCapacity(const void* m, double T) {
+    const PureGasCalculation* g = gasOf(m);
+    return g->specificIsobaricHeatCapacity(g, beyond(g, T) ? rangeEnd(g, T) : T);
+}
+double gasEntropy(const void* m, double p, double T) {
+    const PureGasCalculation* g = gasOf(m);
+    if (!beyond(g, T)) return g->specificEntropy(g, p, T);
+    const double end = rangeEnd(g, T);
+    return g->specificEntropy(g, p, end) + g->specificIsobaricHeatCapacity(g, end) * std::log(T / end);
+}
 double vapourPressure(const void* m, double T) { return gasOf(m)->vaporPressure(gasOf(m), T); }
 double vapourPressureSlope(const void* m, double T) { return gasOf(m)->dVaporPressuredT(gasOf(m), T); }
 double gasViscosity(const void* m, double T) { return gasOf(m)->dynamicViscosity(gasOf(m), T); }
@@ -97,6 +117,19 @@ FluidSolver* PRSolver::construct(const SolverConstruction& request) {
         components.push_back(componentOf(request.library[static_cast<size_t>(i)],
                                          request.medium[static_cast<size_t>(i)], gases[i],
                                          liquids[static_cast<size_t>(i)]));
+    }
+    // A row without critical data (some heat-atlas rows give none) leaves
+    // the cubic without parameters: no medium.
+    for (const CubicComponentData& c : components) {
+        if (c.Tc > 0 && c.pc > 0 && std::isfinite(c.Tc) && std::isfinite(c.pc)) continue;
+        terrInstanceClassID_c(request.callbacks, 1, request.callbacks ? request.callbacks->instanceName : nullptr,
+                              "PRSolver::PRSolver", -2,
+                              "The component %s.%s of %s has no critical temperature and pressure in its data set; a "
+                              "cubic equation of state cannot be built for it.\n",
+                              c.library.c_str(), c.name.c_str(), request.fullMediumName.c_str());
+        PureGases_Destructor(gases, n);
+        for (PureLiquidCalculation* liquid : liquids) PureLiquidCalculation_Release(liquid);
+        return nullptr;
     }
     std::unique_ptr<PRSolver> solver(new PRSolver(request.fullMediumName, request.library, request.medium,
                                                   request.options, request.xi.data(), components, request.callbacks));

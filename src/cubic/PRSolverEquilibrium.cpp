@@ -840,6 +840,28 @@ bool PRSolver::phasesCoincide(const double* xFeed, const double* xIncipient, dou
 void PRSolver::computeSaturationProperties_pxi(double p, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
     r->p_bubble = r->p_dew = p;
+    r->phaseBlockPending = false;
+    if (nc > 1 && deferPhaseBlock_) {
+        // A state accessor's step: the state needs no end of the two-phase
+        // range; they are computed when read (ensureEnds), the same then.
+        r->endsPending = true;
+        r->endsP = p;
+        for (double* f : {&r->T_bubble, &r->T_dew, &r->h_bubble, &r->h_dew, &r->s_bubble, &r->s_dew, &r->d_bubble,
+                          &r->d_dew})
+            *f = std::nan("");
+        return;
+    }
+    r->endsPending = false;
+    saturationBlock(p, r);
+}
+
+void PRSolver::ensureEnds(PRProperties* r) {
+    if (!r->endsPending) return;
+    r->endsPending = false;
+    saturationBlock(r->endsP, r);
+}
+
+void PRSolver::saturationBlock(double p, PRProperties* r) {
     r->bubbleFound = r->dewFound = true;
     r->lowerIsDewPoint = r->upperIsBubblePoint = r->aboveEnvelope = false;
     r->decidedP = r->decidedT = kUnset;
@@ -862,7 +884,11 @@ void PRSolver::computeSaturationProperties_pxi(double p, const double*, Refriger
         }
     }
     if (r->aboveEnvelope) {
-        criticalCopy(r, r->Tc, r->pc);
+        // A pure fluid's block is that of its critical pressure (the
+        // pressures above it share it); a mixture's keeps its own pressure,
+        // which names the block (above the envelope, not above its
+        // mass-mean critical pressure, and not shared with that pressure).
+        criticalCopy(r, r->Tc, nc == 1 ? r->pc : p);
         return;
     }
     r->eta_l = r->lambda_l = r->eta_v = r->lambda_v = -1;
@@ -940,7 +966,8 @@ void PRSolver::reportMissingPoint(bool bubble, double p, const PRProperties* r) 
 
 void PRSolver::setSaturationProperties_pxi(double p, const double* xi, RefrigerantProperties* record) {
     FluidSolver::setSaturationProperties_pxi(p, xi, record);
-    const PRProperties* r = asCubicRecord(record);
+    PRProperties* r = asCubicRecord(record);
+    ensureEnds(r);
     if (record->deactivateTwoPhaseRegion) return;
     if (r->aboveEnvelope) warnAboveEnvelope(p, record, "PRSolver::setSaturationProperties_pxi");
     if (nc == 1) return;
@@ -951,7 +978,8 @@ void PRSolver::setSaturationProperties_pxi(double p, const double* xi, Refrigera
 int PRSolver::saturationEnd(bool bubble, double p, const double* xi, RefrigerantProperties* record,
                             const char* functionName) {
     FluidSolver::setSaturationProperties_pxi(p, xi, record);
-    const PRProperties* r = asCubicRecord(record);
+    PRProperties* r = asCubicRecord(record);
+    ensureEnds(r);
     if (record->deactivateTwoPhaseRegion) return bubble ? 0 : 1;
     if (r->aboveEnvelope) warnAboveEnvelope(p, record, functionName);
     const int end = endOfKind(bubble, r);
@@ -1007,13 +1035,31 @@ double PRSolver::xi_ldew_pxin(double p, const double* xi, int n, RefrigerantProp
     return componentValue(end == 1 ? record->xi_ldew : record->xi_vbubble, n, record, "PRSolver::xi_ldew_pxin");
 }
 
+double PRSolver::envelopeExtreme(PRProperties* r, double EnvelopeTrace::*field, const char* where) {
+    const EnvelopeTrace& e = tracedEnvelope(r, HUGE_VAL);
+    if (e.incomplete) {
+        char text[200];
+        compositionText(r, text, sizeof text);
+        r->error_Class(where,
+                       "The phase envelope of %s at xi={%s} could not be traced beyond p=%g Pa, T=%g K (%s): its "
+                       "largest pressure and largest temperature are not known.\n",
+                       mediumName.c_str(), text, e.pIncomplete, e.TIncomplete,
+                       e.stop == EnvelopeTrace::Stop::noStep ? "its incipient phase does not part from the feed"
+                       : e.stop == EnvelopeTrace::Stop::threePhase
+                           ? "a three-phase point that no stable two-phase range goes on from"
+                           : "a step along it failed");
+        return -1;
+    }
+    return e.*field;
+}
+
 // The envelope's extremes of the record's composition (a pure fluid: its
 // critical point).
-#define VEDUR_CUBIC_ENVELOPE_MEMBER(op, field, pure)                            \
-    double PRSolver::op(const double* xi, RefrigerantProperties* record) {      \
-        setCriticalPoint_p_xi(xi, record);                                      \
-        if (nc == 1) return record->pure;                                       \
-        return tracedEnvelope(asCubicRecord(record), HUGE_VAL).field;           \
+#define VEDUR_CUBIC_ENVELOPE_MEMBER(op, field, pure)                                  \
+    double PRSolver::op(const double* xi, RefrigerantProperties* record) {            \
+        setCriticalPoint_p_xi(xi, record);                                            \
+        if (nc == 1) return record->pure;                                             \
+        return envelopeExtreme(asCubicRecord(record), &EnvelopeTrace::field, "PRSolver::" #op); \
     }
 VEDUR_CUBIC_ENVELOPE_MEMBER(p_ccb_xi, pTop, pc)
 VEDUR_CUBIC_ENVELOPE_MEMBER(T_ccb_xi, TAtTop, Tc)
@@ -1023,6 +1069,7 @@ VEDUR_CUBIC_ENVELOPE_MEMBER(T_cct_xi, THottest, T_cct)
 
 void PRSolver::computeSaturationProperties_Txi(double T, const double*, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
+    r->endsPending = r->phaseBlockPending = false;
     r->T_bubble = r->T_dew = T;
     if (nc > 1) {
         // No phase split at given T (a (d, T) state is one-phase): no
@@ -1055,6 +1102,7 @@ void PRSolver::computeSaturationProperties_Txi(double T, const double*, Refriger
 
 void PRSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* record) {
     PRProperties* r = asCubicRecord(record);
+    r->endsPending = r->phaseBlockPending = false;
     clearSaturationFields(r);
     for (auto* phase : {&r->xi_vbubble, &r->x_vbubble, &r->xi_ldew, &r->x_ldew})
         for (double& e : *phase) e = kUnset;

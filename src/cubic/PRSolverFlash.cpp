@@ -6,10 +6,11 @@
 // and the derivatives of a split with respect to T, p and the feed, which the
 // two-phase states at (p, h) and (p, s) use.
 //
-// Start: the previous split of the record, the trial phase of the stability
-// test that found the split, the incipient phases of the bubble and the dew
-// point weighted by where T lies between them, Wilson's K-values, the two
-// stationary points of the tangent-plane distance;
+// Start: the trial phase of the stability test that found the split,
+// Wilson's K-values, the two stationary points of the tangent-plane
+// distance (and, within one search along the splits of a state, the split of
+// its last step); never a split of an earlier call, so the split depends on
+// (T, p, feed) alone;
 // substitution passes with the Rachford-Rice split bracketed between its
 // poles, accelerated from the last three passes, then Newton on (ln K,
 // beta). A split is accepted only with equal fugacities (1e-9), distinct
@@ -280,22 +281,21 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
     const int n = nc;
     double z[N], lnK[N], x[N], y[N], beta = 0.5;
     Mole(xi, z);
-    // Starts in turn: the previous split (as passed in), the incipient
-    // phases of the bubble and the dew point weighted by where T lies
-    // between them, Wilson's K-values, the two stationary points of the
-    // tangent-plane distance (close to a critical point a split creeps out
-    // of a start from one), the trial phase of the stability test that
-    // decided this state.
-    const bool previous = !std::isnan(d_l) && d_l != d_v && !unset(xi_l) && !unset(xi_v) && q >= 0 && q <= 1;
-    const bool saturated = r->bubbleFound && r->dewFound && r->T_dew > r->T_bubble && !unset(r->x_vbubble.data()) &&
-                           !unset(r->x_ldew.data());
+    // Starts in turn: the split passed in (only for a search that moves
+    // along the splits of one state), the trial phase of the stability test
+    // that decided this state, Wilson's K-values, the two stationary points
+    // of the tangent-plane distance (close to a critical point a split
+    // creeps out of a start from one). None comes from an earlier state:
+    // the split depends on (T, p, feed) alone.
+    const bool previous = flashFromPassedSplit_ && !std::isnan(d_l) && d_l != d_v && !unset(xi_l) && !unset(xi_v) &&
+                          q >= 0 && q <= 1;
     const bool tested = r->decidedSide == 1 && r->decidedP == p && r->decidedT == T;
     bool found = false, rejected = false;
     double lower[N], rejectedPhases[2][N];
     const char* reason = "no start";
     // The starts with the liquid on the liquid root and the vapour on the
     // vapour root, then with each phase on its root of lower Gibbs energy.
-    static const int kOrder[5] = {0, 4, 1, 2, 3};
+    static const int kOrder[4] = {0, 4, 2, 3};
     // ln K of a start from its two phases; false where one lacks a
     // component of the feed. A component absent from the feed takes
     // Wilson's K-value.
@@ -311,11 +311,10 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
         }
         return positive;
     };
-    for (int pass = 0; pass < 2 * 5 && !found; ++pass) {
-        const int attempt = kOrder[pass % 5];
-        splitRootsByGibbsEnergy_ = pass >= 5;
-        if (attempt == 0 && !previous) continue;
-        if ((attempt == 1 && !saturated) || (attempt == 4 && !tested)) continue;
+    for (int pass = 0; pass < 2 * 4 && !found; ++pass) {
+        const int attempt = kOrder[pass % 4];
+        splitRootsByGibbsEnergy_ = pass >= 4;
+        if ((attempt == 0 && !previous) || (attempt == 4 && !tested)) continue;
         beta = 0.5;
         if (attempt == 3) {
             if (!stationaryPair(T, p, z, lnK)) continue;
@@ -333,19 +332,10 @@ bool PRSolver::flash(double T, double p, const double* xi, double& q, double* xi
                 y[i] = r->decidedTrial[i];
             }
         } else {
-            const double w =
-                saturated ? std::min(1.0, std::max(0.0, (T - r->T_bubble) / (r->T_dew - r->T_bubble))) : 0.5;
             for (int i = 0; i < n; ++i) {
-                const size_t k = static_cast<size_t>(i);
-                if (attempt == 1) {
-                    x[i] = (1 - w) * z[i] + w * r->x_ldew[k];
-                    y[i] = (1 - w) * r->x_vbubble[k] + w * z[i];
-                } else {
-                    x[i] = z[i];
-                    y[i] = wilsonRatio(i, T, p) * z[i];
-                }
+                x[i] = z[i];
+                y[i] = wilsonRatio(i, T, p) * z[i];
             }
-            beta = w;
         }
         if (!ratios(x, y)) continue;
         passesBeforeNewton_ = attempt == 0 ? 0 : 12;
@@ -409,12 +399,20 @@ bool PRSolver::stableSplit(double T, double p, double& beta, PRProperties* r, co
         std::swap(r->splitLiquidRoot[0], r->splitLiquidRoot[1]);
         beta = 1 - beta;
     }
+    // (A split that only starts a search, whose answer is tested, is taken
+    // as it is.)
+    if (!verifySplits_) return true;
     const bool liquidRoot = r->splitLiquidRoot[0];
     // Michelsen's test of one phase (the other phase lies on the same
     // tangent plane): a split that another phase would lower is none. Every
     // split is tested, so that the split a start leads to does not depend on
     // which start (an earlier state's split) came first. A trial that
     // reaches the other phase stops there (tm = 0).
+    purerTrials_ = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore{purerTrials_};
     bool stable = isStablePhase(T, p, r->x_l.data(), liquidRoot, r->x_v.data(), lower, r->x_v.data());
     if (stable && r->d_v > 0.25 * r->d_l) {
         // Two dense phases: the gas in equilibrium with the liquid as an

@@ -284,18 +284,27 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     // A start that is no vapour-liquid point (the liquid-liquid splits the
     // equation shows for some mixtures at low temperatures) moves to a
     // higher pressure.
-    bool started = false;
+    bool started = false, switchedStart = false;
     for (int attempt = 0; attempt < 8 && !started; ++attempt, p0 *= 2) {
         if (!lineStart(bubbleStart, z, p0, r, s)) continue;
-        const double denser = bubbleStart ? s.dFeed : s.dIncipient, lighter = bubbleStart ? s.dIncipient : s.dFeed;
         // A start where the feed is stable: a point that another phase
-        // would undercut lies on a metastable branch, which folds back.
-        started = denser > 3 * lighter && isStablePhase(s.T, p0, z, s.feedLiquidRoot, s.xIncipient);
+        // undercuts lies on a metastable branch (which folds back); the
+        // line starts from the end of the stable range there instead (water
+        // condensing from a gas before a hydrocarbon liquid does).
+        double trial[N];
+        switchedStart = false;
+        if (!isStablePhase(s.T, p0, z, s.feedLiquidRoot, s.xIncipient, trial)) {
+            SaturationPoint end;
+            if (!rangeEnd(s.lowerEnd() ? 0 : 1, p0, z, s.T, trial, r, end) || !vapourLiquidEnd(z, end)) continue;
+            s = end;
+            switchedStart = true;
+        }
+        started = std::max(s.dFeed, s.dIncipient) > 3 * std::min(s.dFeed, s.dIncipient);
     }
     if (!started) return;
     double X[N + 2], previous[N + 2], Y[N + 2];
     std::copy(s.X, s.X + n + 2, X);
-    bool feedLiquid = bubbleStart;
+    bool feedLiquid = switchedStart ? s.feedLiquidRoot : bubbleStart;
     const double lnStart = X[n + 1];
     points.push_back({});
     std::copy(X, X + n + 2, points.back().X);
@@ -304,13 +313,85 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
     bool havePrevious = false;
     double step = 0.05;
     bool jumped = false, jumpFailed = false;
+    // The first step of a line: up in ln p (from a switch to another
+    // incipient phase, on in the direction the line it left went).
+    double firstStep = 1;
+    // A vapour-liquid point where another phase undercuts the feed lies
+    // beyond a three-phase point, on a metastable branch (water with
+    // hydrocarbons: the dew line of a hydrocarbon liquid goes on past the
+    // point where water condenses first, and folds back far inside the
+    // two-phase range). Every kCheckEvery-th point of the vapour-liquid part
+    // is tested (all of them at the end of a line); at the first unstable
+    // one (bisected among the points since the last stable one) the line
+    // ends at the three-phase point, and a new one goes on from the end of
+    // the stable range there, in the direction the line went. 1: switched,
+    // -1: the trace ends there, 0: the points are stable.
+    int switches = 0;
+    size_t checked = 0;
+    const auto switchLine = [&](bool all) {
+        size_t vl = 0;
+        while (vl < points.size() && points[vl].gasLike) ++vl;
+        if (vl == 0) return 0;
+        if (switches >= kMaxLineSwitches) {
+            if (e.stop == EnvelopeTrace::Stop::none && !stableOnLine(points[vl - 1], z)) {
+                e.stop = EnvelopeTrace::Stop::threePhase;
+                e.pIncomplete = std::exp(points[vl - 1].X[n + 1]);
+                e.TIncomplete = std::exp(points[vl - 1].X[n]);
+            }
+            return 0;
+        }
+        const size_t last = vl - 1;
+        if (last <= checked || (!all && last - checked < kCheckEvery)) return 0;
+        if (stableOnLine(points[last], z)) {
+            checked = last;
+            return 0;
+        }
+        size_t lo = checked, hi = last;
+        while (hi - lo > 1) {
+            const size_t mid = (lo + hi) / 2;
+            (stableOnLine(points[mid], z) ? lo : hi) = mid;
+        }
+        double a[N + 2], b[N + 2];
+        std::copy(points[lo].X, points[lo].X + n + 2, a);
+        std::copy(points[hi].X, points[hi].X + n + 2, b);
+        const bool aLiquid = points[lo].feedLiquidRoot;
+        const double direction = b[n + 1] >= a[n + 1] ? 1 : -1;
+        points.resize(lo + 1);
+        ++switches;
+        SaturationPoint next;
+        const bool switched = threePhasePoint(a, b, aLiquid, z, r, points, next);
+        finishLine(points, e);
+        points.clear();
+        if (!switched) {
+            // (No stable range whose end goes on from there: the envelope
+            // is not known beyond this point.)
+            e.stop = EnvelopeTrace::Stop::threePhase;
+            e.pIncomplete = std::exp(b[n + 1]);
+            e.TIncomplete = std::exp(b[n]);
+            return -1;
+        }
+        std::copy(next.X, next.X + n + 2, X);
+        feedLiquid = next.feedLiquidRoot;
+        points.push_back({});
+        std::copy(X, X + n + 2, points.back().X);
+        points.back().feedLiquidRoot = feedLiquid;
+        points.back().gasLike = vapourLiquidEnd(z, next);
+        checked = 0;
+        havePrevious = false;
+        jumpFailed = false;
+        firstStep = direction;
+        step = 0.05;
+        return 1;
+    };
     for (int k = 0; k < 4000; ++k) {
         jumped = false;
         // (Some lines rise without end: the gas-gas immiscibility of a light
         // and a heavy component. They are traced up to 1 GPa.)
-        if (X[n + 1] > std::log(1e9) || X[n] < std::log(10.0)) break;
-        if (havePrevious && X[n + 1] < lnStart - 0.1) {
-            if (closed) *closed = true;
+        if (X[n + 1] > std::log(1e9) || X[n] < std::log(10.0) || (havePrevious && X[n + 1] < lnStart - 0.1)) {
+            const int switched = switchLine(true);
+            if (switched < 0) return;
+            if (switched > 0) continue;
+            if (closed && havePrevious && X[n + 1] < lnStart - 0.1) *closed = true;
             break;
         }
         const double distance = distanceOf(X, n);
@@ -320,9 +401,9 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         // solution would attract any other choice), and from 1e-3 it is
         // stepped across 0 to its mirror value.
         double dX[N + 2] = {};
-        dX[n + 1] = 1;
+        dX[n + 1] = firstStep;
         int spec = n + 1;
-        double target = X[n + 1] + step;
+        double target = X[n + 1] + firstStep * step;
         if (havePrevious) {
             for (int i = 0; i < n + 2; ++i) dX[i] = X[i] - previous[i];
             const bool nearCritical = distance < 0.1;
@@ -334,7 +415,12 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
                 for (int i = n; i < n + 2; ++i)
                     if (std::fabs(dX[i]) > std::fabs(dX[spec])) spec = i;
             const double sign = dX[spec] > 0 ? 1 : -1, norm = std::fabs(dX[spec]);
-            if (!(norm > 0)) break;
+            if (!(norm > 0)) {
+                const int switched = switchLine(true);
+                if (switched < 0) return;
+                if (switched > 0) continue;
+                break;
+            }
             for (int i = 0; i < n + 2; ++i) dX[i] /= norm;
             double length = step;
             jumped = nearCritical && X[spec] * sign < 0 && distance < kCriticalDistance && !jumpFailed;
@@ -358,7 +444,17 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
                 continue;
             }
             step *= 0.5;
-            if (step < 1e-8) break;
+            if (step < 1e-8) {
+                const int switched = switchLine(true);
+                if (switched < 0) return;
+                if (switched > 0) continue;
+                if (e.stop == EnvelopeTrace::Stop::none) {
+                    e.stop = EnvelopeTrace::Stop::failedStep;
+                    e.pIncomplete = std::exp(X[n + 1]);
+                    e.TIncomplete = std::exp(X[n]);
+                }
+                break;
+            }
             continue;
         }
         // Where the lighter phase stops (or starts) being gas-like the step
@@ -380,7 +476,26 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         points.back().feedLiquidRoot = feedLiquid;
         points.back().gasLike = vapourLiquidEnd(z, s);
         step = std::min(step * 1.3, 0.1);
+        const int switched = switchLine(false);
+        if (switched < 0) return;
     }
+    if (switchLine(true) < 0) return;
+    finishLine(points, e);
+}
+
+bool PRSolver::stableOnLine(const EnvelopeTrace::Point& point, const double* z) {
+    const int n = nc;
+    // Next to a critical point the test cannot tell the incipient phase
+    // from the feed's other solutions: taken as stable.
+    if (distanceOf(point.X, n) <= 0.1) return true;
+    double w[N], sum = 0, trial[N];
+    for (int i = 0; i < n; ++i) sum += w[i] = z[i] * std::exp(point.X[i]);
+    for (int i = 0; i < n; ++i) w[i] /= sum;
+    return isStablePhase(std::exp(point.X[n]), std::exp(point.X[n + 1]), z, point.feedLiquidRoot, nullptr, trial, w);
+}
+
+void PRSolver::finishLine(std::vector<EnvelopeTrace::Point>& points, EnvelopeTrace& e) const {
+    const int n = nc;
     // The critical point: where the largest ln K changes sign.
     const size_t k = criticalSegment(points);
     if (e.Tc < 0 && k < points.size()) {
@@ -393,7 +508,56 @@ void PRSolver::traceLine(bool bubbleStart, const double* z, double p0, PRPropert
         e.Tc = std::exp(a[n] + f * (b[n] - a[n]));
         e.pc = std::exp(a[n + 1] + f * (b[n + 1] - a[n + 1]));
     }
-    e.lines.push_back(std::move(points));
+    if (!points.empty()) e.lines.push_back(std::move(points));
+}
+
+bool PRSolver::threePhasePoint(const double* a, const double* b, bool feedLiquid, const double* z, PRProperties* r,
+                               std::vector<EnvelopeTrace::Point>& points, SaturationPoint& next) {
+    const int n = nc;
+    // Bisected along the segment from the stable point a to b, holding the
+    // variable that changes most along it: the last stable point joins the
+    // line, and from the first unstable one the stability test is stepped
+    // to the end of the range that holds it.
+    int held = 0;
+    for (int i = 1; i <= n + 1; ++i)
+        if (std::fabs(b[i] - a[i]) > std::fabs(b[held] - a[held])) held = i;
+    double lo = 0, hi = 1, X[N + 2], stable[N + 2], unstable[N + 2], trial[N];
+    std::copy(b, b + n + 2, unstable);
+    SaturationPoint s, atStable, atUnstable;
+    bool haveStable = false;
+    saturationNewton(0, feedLiquid, z, unstable, n + 1, r, &atUnstable);
+    isStablePhase(atUnstable.T, std::exp(unstable[n + 1]), z, atUnstable.feedLiquidRoot, nullptr, trial,
+                  atUnstable.xIncipient);
+    double unstableTrial[N];
+    std::copy(trial, trial + n, unstableTrial);
+    for (int it = 0; it < 12; ++it) {
+        const double t = 0.5 * (lo + hi);
+        for (int i = 0; i < n + 2; ++i) X[i] = a[i] + t * (b[i] - a[i]);
+        if (!saturationNewton(0, feedLiquid, z, X, held, r, &s)) {
+            hi = t;
+            continue;
+        }
+        if (isStablePhase(s.T, std::exp(X[n + 1]), z, s.feedLiquidRoot, nullptr, trial, s.xIncipient)) {
+            lo = t;
+            std::copy(X, X + n + 2, stable);
+            atStable = s;
+            haveStable = true;
+        } else {
+            hi = t;
+            std::copy(X, X + n + 2, unstable);
+            std::copy(trial, trial + n, unstableTrial);
+            atUnstable = s;
+        }
+    }
+    if (haveStable) {
+        points.push_back({});
+        std::copy(stable, stable + n + 2, points.back().X);
+        points.back().feedLiquidRoot = atStable.feedLiquidRoot;
+        points.back().gasLike = vapourLiquidEnd(z, atStable);
+    }
+    const int side = atUnstable.lowerEnd() ? 0 : 1;
+    return rangeEnd(side, std::exp(unstable[n + 1]), z, atUnstable.T, unstableTrial, r, next) &&
+           vapourLiquidEnd(z, next);
 }
 
 const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
@@ -428,6 +592,23 @@ const EnvelopeTrace& PRSolver::tracedEnvelope(PRProperties* r, double) {
         if (t.pTop > best.pTop || !best.traced) best = std::move(t);
         if (best.pTop >= kWholeEnvelope * pseudoCritical) break;
     }
+    // A trace that ended at a three-phase point (a liquid-liquid split
+    // below a bubble line, water condensing below the bubble line of a
+    // hydrocarbon loop) or at a failed step has its extremes where the
+    // stability test finds no vapour-liquid range just above its top; else
+    // the envelope goes on along a line the trace did not follow.
+    if (best.stop != EnvelopeTrace::Stop::none && best.pTop > 0) {
+        SaturationPoint s;
+        best.incomplete = scannedUpperEnd(1.02 * best.pTop, z, r, s);
+    }
+    bool stepped = false;
+    for (const std::vector<EnvelopeTrace::Point>& line : best.lines) stepped = stepped || line.size() > 1;
+    if (!stepped && !best.lines.empty() && !best.incomplete) {
+        best.incomplete = true;
+        best.stop = EnvelopeTrace::Stop::noStep;
+        best.pIncomplete = std::exp(best.lines[0][0].X[n + 1]);
+        best.TIncomplete = std::exp(best.lines[0][0].X[n]);
+    }
     e = std::move(best);
     return e;
 }
@@ -447,13 +628,13 @@ void PRSolver::summariseEnvelope(EnvelopeTrace& e, const double* z, PRProperties
             line.insert(line.begin() + static_cast<std::ptrdiff_t>(beforePoint ? k : k + 1), extreme);
             ++k;
         }
-    // The vapour-liquid part of each line: from its start up to its
-    // critical point, and beyond it while the lighter phase is gas-like (a
-    // line without a critical point: while the lighter phase is gas-like).
+    // The vapour-liquid part of each line: from its start while the lighter
+    // phase is gas-like, at every point (across the critical point too: its
+    // phases are gas-like there; a line that goes on with two dense phases
+    // is a liquid-liquid line from there on).
     e.vapourLiquidPoints.clear();
     for (std::vector<EnvelopeTrace::Point>& line : e.lines) {
-        const size_t critical = criticalSegment(line);
-        size_t k = critical < line.size() ? critical + 2 : 0;
+        size_t k = 0;
         while (k < line.size() && line[k].gasLike) ++k;
         k = std::min(k, line.size());
         // The end of the part between its last gas-like point and the next:
@@ -694,14 +875,9 @@ bool PRSolver::vapourLiquidEnd(const double* z, const SaturationPoint& s) const 
     return lighterVolumeRatio(z, s) >= kGasLikeVolume;
 }
 
-bool PRSolver::vapourLiquidRangeEnd(double p, const double* z, const SaturationPoint& s, PRProperties* r) {
-    if (vapourLiquidEnd(z, s)) return true;
-    // Dense phases: an end of the vapour-liquid range only on the envelope's
-    // vapour-liquid part (next to its critical point).
-    if (!(p <= tracedEnvelope(r, p).pTop)) return false;
-    for (const SaturationPoint& c : envelopeCrossings(p, z, r))
-        if (std::fabs(c.T - s.T) <= 1e-6 * s.T) return true;
-    return false;
+bool PRSolver::vapourLiquidRangeEnd(double, const double* z, const SaturationPoint& s, PRProperties*) {
+    // Two dense phases are a liquid-liquid end, wherever it lies.
+    return vapourLiquidEnd(z, s);
 }
 
 int PRSolver::endTest(int side, double p, const double* z, const SaturationPoint& s, bool ownKindOnly,
@@ -904,6 +1080,22 @@ bool PRSolver::searchedEnd(int side, double p, const double* z, PRProperties* r,
     return endFrom(side, p, z, point, true, r, s);
 }
 
+bool PRSolver::scannedUpperEnd(double p, const double* z, PRProperties* r, SaturationPoint& out) {
+    const double Thigh = std::min(highestTemperature(), 1.2 * *std::max_element(Tc_c.begin(), Tc_c.end()));
+    const double Tlow = lowestTemperature();
+    double lnPhi[N], trial[N];
+    for (double T = Thigh; T > Tlow; T *= 0.98) {
+        PR_EOS_cache c;
+        bool liquidRoot = false;
+        stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
+        if (isStablePhase(T, p, z, liquidRoot, nullptr, trial)) continue;
+        // The first split from above: a vapour-liquid range's upper end, or
+        // none (two dense phases).
+        return rangeEnd(1, p, z, T, trial, r, out) && vapourLiquidRangeEnd(p, z, out, r);
+    }
+    return false;
+}
+
 void PRSolver::storeEnd(int side, const SaturationPoint& s, bool evaluate, PRProperties* r) {
     const int n = nc;
     // The side's caches at the point (a point found with the other side's).
@@ -923,6 +1115,7 @@ void PRSolver::storeEnd(int side, const SaturationPoint& s, bool evaluate, PRPro
     }
     (lower ? r->lowerIsDewPoint : r->upperIsBubblePoint) = lower != q.bubble;
     (lower ? r->bubbleFound : r->dewFound) = true;
+    r->incipientLiquidRoot[side] = q.incipientLiquidRoot;
 }
 
 void PRSolver::missingEnd(int side, PRProperties* r) const {
@@ -951,7 +1144,7 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
     if (have[1] && !vapourLiquidRangeEnd(p, z, ends[1], r)) have[0] = have[1] = false;
     if (!have[1]) {
         const EnvelopeTrace& e = tracedEnvelope(r, p);
-        if (e.pTop > 0 && !(p <= e.pTop)) {
+        if (e.pTop > 0 && !(p <= e.pTop) && !e.incomplete) {
             r->aboveEnvelope = true;
             missingEnd(0, r);
             missingEnd(1, r);
@@ -966,6 +1159,10 @@ void PRSolver::saturationEnds(double p, PRProperties* r) {
             have[1] = endFrom(1, p, z, c, false, r, ends[1]) && vapourLiquidRangeEnd(p, z, ends[1], r);
         }
         if (have[0] && have[1] && !(ends[0].T < ends[1].T)) have[0] = false;
+        // Without a whole envelope (none traced, or one that ends at a
+        // three-phase point) the stability test stepped down from above
+        // every component's critical temperature.
+        if (!have[1] && !have[0] && (e.incomplete || !(e.pTop > 0))) have[1] = scannedUpperEnd(p, z, r, ends[1]);
         if (!have[1] && have[0]) {
             // The range of the lower end found, followed upwards.
             have[1] = otherEnd(1, p, z, ends[0].T, ends[0].xIncipient, r, ends[1]) &&

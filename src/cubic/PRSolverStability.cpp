@@ -189,6 +189,7 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
     // as negative only beyond that noise.
     const double threshold = std::min(kUnstable, -1e3 * DBL_EPSILON * largest);
     double minimum = HUGE_VAL;
+    marginalDistance_ = 0;
     PR_EOS_cache c;
     // Wilson's two estimates, the given trials, then a phase rich in each
     // component of a mixture in turn (the component with a tenth of the
@@ -196,7 +197,7 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
     // component). These find a liquid of the light component that separates
     // from a heavy one, which neither estimate reaches when the light
     // component lies near its own saturation line.
-    const int pure = n > 1 ? n : 0;
+    const int pure = n > 1 ? (purerTrials_ ? 2 * n : n) : 0;
     for (int t = 0; t < 2 + trialCount + pure; ++t) {
         double W[N];
         if (t < 2) {
@@ -204,11 +205,23 @@ double PRSolver::tangentPlaneMinimum(double T, double p, const double* z, const 
         } else if (t < 2 + trialCount) {
             for (int i = 0; i < n; ++i) W[i] = trials[t - 2][i] > 0 ? trials[t - 2][i] : (z[i] > 0 ? 1e-300 : 0);
         } else {
-            const int k = t - 2 - trialCount;
+            const int k = (t - 2 - trialCount) % n;
+            const double others = t - 2 - trialCount < n ? 0.1 : 0.01;
             if (!(z[k] > 0)) continue;
-            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? 0.1 * z[i] : 0);
+            for (int i = 0; i < n; ++i) W[i] = i == k ? 1 : (z[i] > 0 ? others * z[i] : 0);
         }
         const double tm = stationaryPoint(T, p, z, d, W, true, c, known);
+        // A negative distance within the margin at a phase away from the
+        // feed: the split may lie that close (next to a near-critical end).
+        if (tm < marginalDistance_) {
+            double sum = 0, away = 0;
+            for (int i = 0; i < n; ++i) sum += W[i];
+            for (int i = 0; i < n; ++i) away = std::max(away, std::fabs(W[i] / sum - z[i]));
+            if (away > 1e-6) {
+                marginalDistance_ = tm;
+                for (int i = 0; i < n; ++i) marginalTrial_[i] = W[i] / sum;
+            }
+        }
         if (tm < minimum) {
             minimum = tm;
             if (trialOut) {

@@ -14,15 +14,17 @@ namespace {
 
 constexpr int N = kCubicMaxComponents;
 
+void copyFirst(const std::vector<double>& from, std::vector<double>& to, int n) {
+    std::copy(from.begin(), from.begin() + n, to.begin());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- where a state lies
 
 PRSolver::Side PRSolver::sideOf(double value, double bubble, double dew, const PRProperties* r, double) const {
     if (r->aboveEnvelope) return Side::noEnvelope;
-    // A mixture without either end at a pressure within its envelope: the
-    // searches failed there.
-    if (!r->bubbleFound && !r->dewFound) return nc == 1 ? Side::noEnvelope : Side::undecided;
+    if (!r->bubbleFound && !r->dewFound) return Side::noEnvelope;
     if (r->bubbleFound && value <= bubble) return Side::liquid;
     if (r->dewFound && value >= dew) return Side::vapour;
     return r->bubbleFound && r->dewFound ? Side::twoPhase : Side::undecided;
@@ -48,38 +50,17 @@ PRSolver::Side PRSolver::sideAt(Input input, double p, double value, PRPropertie
     if (r->deactivateTwoPhaseRegion) return Side::noEnvelope;
     double bubble, dew;
     boundsOf(input, r, bubble, dew);
-    const Side side = sideOf(value, bubble, dew, r, p);
-    // Between two stable ends of the two-phase range the flash finds the
-    // split; (p, h) and (p, s) states are checked after their search.
-    if (input != Input::pT || nc == 1 || side == Side::twoPhase) return side;
-    if (r->decidedP == p && r->decidedT == value) return static_cast<Side>(r->decidedSide);
-    // A (p, T) state is one phase only where the stability test of the
-    // record's phase (on its root of lower Gibbs energy) says so: outside
-    // the range there may be a liquid-liquid split, above the envelope a
-    // split of two dense phases. A phase that does not split lies on the
-    // side of the end next to it.
-    double z[N], lnPhi[N];
-    Mole(r->xi.data(), z);
-    PR_EOS_cache c;
-    bool liquidRoot = false;
-    stableRootLnPhi(value, p, z, lnPhi, c, &liquidRoot);
-    Side decided = Side::twoPhase;
-    if (isStablePhase(value, p, z, liquidRoot, nullptr, r->decidedTrial)) {
-        if (side != Side::undecided)
-            decided = side;
-        else if (r->dewFound)
-            decided = value < r->T_dew ? Side::liquid : Side::vapour;
-        else if (r->bubbleFound)
-            decided = value > r->T_bubble ? Side::vapour : Side::liquid;
-        else
-            // Liquid-like: denser than the critical density of the cubic at
-            // this composition.
-            decided = liquidRoot || c.Z * R * value / p < criticalVolumeRatio() * c.b ? Side::liquid : Side::vapour;
-    }
-    r->decidedP = p;
-    r->decidedT = value;
-    r->decidedSide = static_cast<int>(decided);
-    return decided;
+    return sideOf(value, bubble, dew, r, p);
+}
+
+int PRSolver::sideOfPhase(const double* x, double d) const { return vapourLike(x, d) ? kVapourSide : kLiquidSide; }
+
+void PRSolver::refuseState(PRProperties* r) {
+    clearSinglePhaseFields(r);
+    // (A pure fluid's phase values are its saturated states at the
+    // pressure, which the next state at that pressure reads again.)
+    if (nc > 1) noPhaseSplit(r);
+    r->q = -1;
 }
 
 void PRSolver::decideAndCompute(Input input, double p, double value, const double* xi, PRProperties* r) {
@@ -87,98 +68,246 @@ void PRSolver::decideAndCompute(Input input, double p, double value, const doubl
         compute(input, false, p, value, xi, r);
         return;
     }
+    if (nc > 1) {
+        // The decision the VLE block of these inputs made, else a new one
+        // (the same: it depends on the inputs alone).
+        PRProperties::Decision& d = r->decision;
+        const bool fresh = d.fresh && d.input == static_cast<int>(input) && d.p == p && d.value == value;
+        if (!fresh) {
+            decide(input, p, value, r);
+            if (d.kind == kTwoPhase) vleFromSplit(input, p, d.T, r);
+        }
+        d.fresh = false;
+        if (d.kind == kTwoPhase) {
+            r->isTwoPhase = true;
+            compute(input, true, p, value, xi, r);
+            // The state of these inputs: its h (s) is the input (the
+            // phases' mean differs from it in the last digits).
+            if (input == Input::ph && r->q != -1) r->h = value;
+            if (input == Input::ps && r->q != -1) r->s = value;
+            return;
+        }
+        r->isTwoPhase = false;
+        if (d.kind == kNoState) {
+            refuseState(r);
+        } else {
+            compute1PProperties_pTxi(p, d.T, xi, r);
+            // The side the decision gave (the same rule on the same root).
+            if (r->q != -1) r->q = d.kind == kLiquidSide ? 0 : 1;
+        }
+        r->p = p;
+        if (input == Input::pT) r->T = value;
+        if (input == Input::ph) r->h = value;
+        if (input == Input::ps) r->s = value;
+        return;
+    }
     const Side side = sideAt(input, p, value, r);
-    if (input == Input::pT || nc == 1) {
+    if (input == Input::pT) {
         if (side == Side::undecided) {
-            clearSinglePhaseFields(r);
-            r->q = -1;
+            refuseState(r);
             return;
         }
         r->isTwoPhase = side == Side::twoPhase;
         compute(input, r->isTwoPhase, p, value, xi, r);
         return;
     }
-    // (p, h) and (p, s) of a mixture: the state the saturation block points
-    // to, kept where the stability test at its temperature agrees (a split
-    // the VLE block found is stable; a one-phase state is stable on its
-    // root); else the equilibrium state of that h or s wherever it lies.
-    const bool enthalpy = input == Input::ph;
-    if (side == Side::twoPhase && r->q >= 0 && r->q <= 1) {
-        r->isTwoPhase = true;
-        compute(input, true, p, value, xi, r);
-        return;
-    }
-    if (side == Side::liquid || side == Side::vapour || side == Side::noEnvelope) {
-        r->isTwoPhase = false;
-        onePhaseInversion(enthalpy, p, value, r);
-        if (r->T > 0 && onePhaseStable(p, r->T, r)) return;
-    }
-    double T = 0;
-    bool twoPhase = false;
-    Jump jump;
-    if (!equilibriumTemperature(enthalpy, p, value, r, T, twoPhase, jump)) {
-        char text[200];
-        compositionText(r, text, sizeof text);
-        const char* where = enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi";
-        const char* name = enthalpy ? "h" : "s";
-        if (jump.Tlow > 0)
-            r->error_Class(where,
-                           "No state found at p=%g Pa, %s=%g, xi={%s}: at this pressure %s jumps from %g at T=%.9g K "
-                           "to %g at T=%.9g K, where a third phase appears; no one phase or phase split gives a value "
-                           "in between.\n",
-                           p, name, value, text, name, jump.low, jump.Tlow, jump.high, jump.Thigh);
-        else
-            r->error_Class(where,
-                           "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split "
-                           "gives it.\n",
-                           p, name, value, text);
-        clearSinglePhaseFields(r);
-        noPhaseSplit(r);
-        r->q = -1;
-        r->p = p;
-        (enthalpy ? r->h : r->s) = value;
-        return;
-    }
-    r->isTwoPhase = twoPhase;
-    if (twoPhase) {
-        vleFromSplit(input, p, T, r);
-        compute(input, true, p, value, xi, r);
-        return;
-    }
-    // One phase at T, on its root of lower Gibbs energy.
-    compute1PProperties_pTxi(p, T, xi, r);
-    r->q = onePhaseQuality(r);
-    (enthalpy ? r->h : r->s) = value;
+    r->isTwoPhase = side == Side::twoPhase;
+    compute(input, r->isTwoPhase, p, value, xi, r);
+    if (r->isTwoPhase && input == Input::ph) r->h = value;
+    if (r->isTwoPhase && input == Input::ps) r->s = value;
 }
 
-bool PRSolver::onePhaseStable(double p, double T, PRProperties* r) {
-    double z[N], lnPhi[N];
-    Mole(r->xi.data(), z);
+// ---------------------------------------------------------------- the state of a mixture's inputs
+
+void PRSolver::decide(Input input, double p, double value, PRProperties* r) {
+    PRProperties::Decision& d = r->decision;
+    d.input = static_cast<int>(input);
+    d.p = p;
+    d.value = value;
+    d.kind = kNoState;
+    d.T = input == Input::pT ? value : 0;
+    d.fresh = true;
+    if (input == Input::pT)
+        decideTemperature(p, value, r);
+    else
+        decideInversion(input == Input::ph, p, value, r);
+}
+
+PRSolver::Stability PRSolver::feedStability(double T, double p, const double* z, PRProperties* r, double* d) {
+    double lnPhi[N];
     PR_EOS_cache c;
     bool liquidRoot = false;
     stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
-    // The state's root is the one of lower Gibbs energy, and no phase splits off.
-    const double d = p / (c.Z * R / r->M * T);
-    return std::fabs(d / r->d - 1) < 1e-9 && isStablePhase(T, p, z, liquidRoot, nullptr);
+    if (d) *d = p * _M_x(z) / (c.Z * R * T);
+    r->decidedP = p;
+    r->decidedT = T;
+    const bool stable = isStablePhase(T, p, z, liquidRoot, nullptr, r->decidedTrial);
+    r->decidedSide = stable ? 0 : 1;
+    if (!stable) return Stability::unstable;
+    if (!(marginalDistance_ < 0)) return Stability::stable;
+    // Within the margin: the flash tries the split from that phase.
+    std::copy(marginalTrial_, marginalTrial_ + nc, r->decidedTrial);
+    r->decidedSide = 1;
+    return Stability::marginal;
+}
+
+void PRSolver::decideTemperature(double p, double T, PRProperties* r) {
+    PRProperties::Decision& d = r->decision;
+    if (!withinContinuation(r, "PRSolver::compute1PProperties_pTxi", "T", T, p, T)) return;
+    double z[N], density = 0;
+    Mole(r->xi.data(), z);
+    const Stability stability = feedStability(T, p, z, r, &density);
+    if (stability != Stability::unstable) {
+        // Stable, or within the margin without a split.
+        if (stability == Stability::marginal) {
+            const bool quiet = quietFlash_;
+            quietFlash_ = true;
+            const bool split =
+                flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r);
+            quietFlash_ = quiet;
+            if (split) {
+                d.kind = kTwoPhase;
+                return;
+            }
+        }
+        d.kind = sideOfPhase(z, density);
+        return;
+    }
+    // The flash starts from the phase that splits off.
+    if (flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r))
+        d.kind = kTwoPhase;
+}
+
+void PRSolver::decideInversion(bool enthalpy, double p, double target, PRProperties* r) {
+    PRProperties::Decision& d = r->decision;
+    const char* where = enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi";
+    const char* name = enthalpy ? "h" : "s";
+    if (!withinContinuation(r, where, name, target, p, NAN)) return;
+    PRProperties* s = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
+    std::copy(r->xi.begin(), r->xi.begin() + nc, s->xi.begin());
+    s->M = _M_xi(s->xi.data());
+    Mole(s->xi.data(), s->x.data());
+    // One phase on the root of lower Gibbs energy, whose h (s) rises with T
+    // and steps up where the root changes: a bracketed search over every
+    // temperature a state may have.
+    InversionData data{p, kRootByGibbsEnergy, kRootByGibbsEnergy, target, target};
+    const auto residual = [&](double T) {
+        return enthalpy ? specificEnthalpyResiduum(&data, T) : specificEntropyResiduum(&data, T);
+    };
+    const double lo = lowestTemperature(), hi = highestTemperature();
+    const double fLo = residual(lo), fHi = residual(hi);
+    // First to 0.05 K (where the value steps, as where the root changes
+    // inside the two-phase range, the search closes on the step), then the
+    // secant from a first step with the state's slope (cp, or cp / T for s;
+    // the scratch state's cp leaves out the curvature of a(T)): a one-phase
+    // answer where that reaches the target. (A target beyond the
+    // one-phase values of the ends may still be a split's: the equilibrium
+    // search below decides.)
+    const bool bracketed = fHi <= 0 && fLo >= 0;
+    double T = 0.5 * (lo + hi);
+    CBrent<PRSolver>& brent = enthalpy ? enthalpyBrent : entropyBrent;
+    const double tolerance = brent.tol;
+    brent.tol = 0.05;
+    const int found = bracketed ? brent.zbrentStart(&data, lo, fLo, lo, fLo, hi, fHi, &T) : 1;
+    brent.tol = tolerance;
+    const double scale = std::max(1e3, std::fabs(target));
+    double f = bracketed ? residual(T) : HUGE_VAL, Tprevious = NAN, fPrevious = NAN;
+    for (int k = 0; k < 12 && found == 0 && std::fabs(f) > 1e-12 * scale; ++k) {
+        const double slope = k == 0 ? (enthalpy ? s->cp : s->cp / T) : (fPrevious - f) / (T - Tprevious);
+        const double step = f / slope;
+        if (!(std::fabs(step) < 0.5) || step == 0) break;
+        Tprevious = T;
+        fPrevious = f;
+        T += step;
+        f = residual(T);
+    }
+    const bool onePhase = found == 0 && std::fabs(f) <= 1e-6 * scale && T >= lo && T <= hi;
+    double z[N], density = 0;
+    Mole(r->xi.data(), z);
+    Stability stability = Stability::unstable;
+    if (onePhase) {
+        stability = feedStability(T, p, z, r, &density);
+        if (stability == Stability::stable) {
+            d.kind = sideOfPhase(z, density);
+            d.T = T;
+            return;
+        }
+    }
+    // Two phases: a split at that temperature brought to the target on the
+    // split itself, and taken where the equilibrium state at its
+    // temperature (the (p, T) state's decision there) is that split.
+    const bool quiet = quietFlash_;
+    quietFlash_ = true;
+    verifySplits_ = false;
+    const double T1 = T;
+    bool split = bracketed &&
+                 flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) &&
+                 splitTemperature(enthalpy, p, target, r, lo, hi, scale, T);
+    verifySplits_ = true;
+    bool two = false;
+    split = split && std::fabs(equilibriumValue(enthalpy, p, T, s, two) - target) <= 1e-6 * scale && two;
+    quietFlash_ = quiet;
+    if (split) {
+        d.kind = kTwoPhase;
+        d.T = T;
+        return;
+    }
+    if (onePhase && stability == Stability::marginal) {
+        // No split within the margin: the one phase.
+        d.kind = sideOfPhase(z, density);
+        d.T = T1;
+        return;
+    }
+    // Else the equilibrium search over the whole range, one or two phases.
+    bool twoPhase = false;
+    Jump jump;
+    if (equilibriumTemperature(enthalpy, p, target, r, T, twoPhase, jump)) {
+        d.T = T;
+        if (twoPhase) {
+            d.kind = kTwoPhase;
+            return;
+        }
+        double lnPhi[N];
+        PR_EOS_cache c;
+        stableRootLnPhi(T, p, z, lnPhi, c, nullptr);
+        d.kind = sideOfPhase(z, p * _M_x(z) / (c.Z * R * T));
+        return;
+    }
+    char text[200];
+    compositionText(r, text, sizeof text);
+    if (jump.beyond)
+        // Beyond the values of the lowest and the highest temperature.
+        r->error_Class(where,
+                       "No state at p=%g Pa, %s=%g: %s gives %s from %g to %g at this pressure between %g K and %g K "
+                       "(its temperature range %g K to %g K continued), none beyond.\n",
+                       p, name, target, mediumName.c_str(), name, jump.low, jump.high, jump.Tlow, jump.Thigh,
+                       range.Tmin, range.Tmax);
+    else if (jump.Tlow > 0)
+        r->error_Class(where,
+                       "No state found at p=%g Pa, %s=%g, xi={%s}: at this pressure %s jumps from %g at T=%.9g K "
+                       "to %g at T=%.9g K, where a third phase appears; no one phase or phase split gives a value "
+                       "in between.\n",
+                       p, name, target, text, name, jump.low, jump.Tlow, jump.high, jump.Thigh);
+    else
+        r->error_Class(where,
+                       "No state found at p=%g Pa, %s=%g, xi={%s}: neither one phase nor a stable phase split "
+                       "gives it.\n",
+                       p, name, target, text);
 }
 
 double PRSolver::equilibriumValue(bool enthalpy, double p, double T, PRProperties* s, bool& twoPhase) {
-    double z[N], lnPhi[N];
+    double z[N];
     Mole(s->xi.data(), z);
-    PR_EOS_cache c;
-    bool liquidRoot = false;
-    stableRootLnPhi(T, p, z, lnPhi, c, &liquidRoot);
-    twoPhase = !isStablePhase(T, p, z, liquidRoot, nullptr, s->decidedTrial);
-    if (!twoPhase) {
-        scratchState(s, p, T, kRootByGibbsEnergy, kRootByGibbsEnergy);
-    } else {
+    // The same decision as a (p, T) state's.
+    const Stability stability = feedStability(T, p, z, s, nullptr);
+    twoPhase = stability != Stability::stable;
+    if (twoPhase) {
         // The flash from the phase that splits off (no saturation block).
-        s->decidedP = p;
-        s->decidedT = T;
-        s->decidedSide = static_cast<int>(Side::twoPhase);
         s->bubbleFound = s->dewFound = false;
         scratchState(s, p, T, 0, HUGE_VAL);
+        if (stability == Stability::marginal && std::isnan(s->h)) twoPhase = false;
     }
+    if (!twoPhase) scratchState(s, p, T, kRootByGibbsEnergy, kRootByGibbsEnergy);
     return enthalpy ? s->h : s->s;
 }
 
@@ -200,27 +329,45 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         ~Restore() { flag = value; }
     } restore{quietFlash_, quiet};
     const auto f = [&](double t, bool& two) { return equilibriumValue(enthalpy, p, t, s, two) - target; };
-    double lo = TMin, hi = enthalpy ? std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600) : TMax;
+    double lo = lowestTemperature(), hi = highestTemperature();
     bool twoLo = false, twoHi = false;
     double fLo = f(lo, twoLo), fHi = f(hi, twoHi);
-    // A bracket end without a state (no split found where the feed splits)
-    // moves inwards.
-    for (int k = 0; k < 20 && std::isnan(fHi); ++k) fHi = f(hi *= 0.97, twoHi);
-    for (int k = 0; k < 20 && std::isnan(fLo) && lo < hi; ++k) fLo = f(lo *= 1.03, twoLo);
-    while (fLo > 0 && lo > 0.25 * TMin) {
-        double next = std::max(0.25 * TMin, 0.8 * lo);
-        bool two = false;
-        double fNext = f(next, two);
-        // No stable state found there (next to a temperature where a third
-        // phase appears): a point a little further down.
-        for (int k = 0; k < 5 && std::isnan(fNext) && next > 0.25 * TMin; ++k)
-            fNext = f(next = std::max(0.25 * TMin, 0.97 * next), two);
-        if (std::isnan(fNext)) break;
-        lo = next;
-        fLo = fNext;
-        twoLo = two;
+    // A bracket end without a state (no split of two phases is stable
+    // there, a third one appears) moves inwards until it has one.
+    double noneLo = NAN, noneHi = NAN;  // the last ones passed without a state
+    for (int k = 0; k < 100 && std::isnan(fHi) && hi > lo; ++k) {
+        noneHi = hi;
+        fHi = f(hi *= 0.95, twoHi);
     }
-    if (!(fLo <= 0 && fHi >= 0)) return false;
+    for (int k = 0; k < 100 && std::isnan(fLo) && lo < hi; ++k) {
+        noneLo = lo;
+        fLo = f(lo *= 1.05, twoLo);
+    }
+    // Where the end moved past states that lie beyond the target already,
+    // the states next to those without one (a third phase) are searched
+    // too: the target may lie in the window between.
+    const auto edge = [&](double& end, double& fEnd, bool& twoEnd, double none, bool low) {
+        if (std::isnan(none) || !(low ? fEnd > 0 : fEnd < 0)) return;
+        for (int k = 0; k < 60 && std::fabs(end - none) > 1e-12 * end; ++k) {
+            const double mid = 0.5 * (end + none);
+            bool two = false;
+            const double fm = f(mid, two);
+            if (std::isnan(fm)) {
+                none = mid;
+            } else {
+                end = mid;
+                fEnd = fm;
+                twoEnd = two;
+                if (low ? fEnd <= 0 : fEnd >= 0) return;
+            }
+        }
+    };
+    edge(lo, fLo, twoLo, noneLo, true);
+    edge(hi, fHi, twoHi, noneHi, false);
+    if (!(fLo <= 0 && fHi >= 0)) {
+        if (!std::isnan(fLo) && !std::isnan(fHi)) jump = {lo, fLo + target, hi, fHi + target, true};
+        return false;
+    }
     // The values at the bracket's ends (fLo and fHi are scaled by the
     // Illinois steps): where the bracket closes on a temperature at which
     // the value jumps, they name the jump.
@@ -237,8 +384,15 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         if (!(t > lo + 1e-3 * (hi - lo) && t < hi - 1e-3 * (hi - lo))) t = 0.5 * (lo + hi);
         bool two = false;
         double ft = f(t, two);
-        // No split found at t: a point next to it.
-        for (int k = 1; k <= 4 && std::isnan(ft); ++k) ft = f(t = lo + (hi - lo) * (0.5 + 0.1 * k * (k % 2 ? 1 : -1)), two);
+        // No state at t (where a third phase appears no split of two is
+        // stable): a point with one on either side of t, halfway to the
+        // bracket's end and closer to it in turn.
+        const double at = t;
+        for (int k = 1; k <= 24 && std::isnan(ft); ++k) {
+            const double toward = k % 2 ? lo : hi, share = std::ldexp(1.0, -(k + 1) / 2);
+            t = toward + share * (at - toward);
+            ft = f(t, two);
+        }
         if (std::isnan(ft)) {
             jumpFound();
             return false;
@@ -265,8 +419,19 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         }
     }
     const double scale = std::max(1e3, std::fabs(target));
-    // Closed on a step of the value (no state between the two sides).
-    if (std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale) {
+    // Closed on a step of the value (no state between the two sides); a
+    // step within the rounding of the splits' values (next to a critical
+    // point h changes by 1e5 J/kg within a kelvin) is none: the split's
+    // own search below brings it to the target. Nor is a step between two
+    // splits the bracket cannot resolve (the two-phase range of a
+    // near-azeotrope, a few microkelvin wide, where h changes by 1e4 J/kg
+    // within a microkelvin): the split's own search decides, and only where
+    // it finds no stable split at the target is it a jump. (For h only: that
+    // search tests its split for stability; the one for s, Newton on T with
+    // flashes, would follow a split past a three-phase temperature.)
+    const bool offTarget = std::min(std::fabs(vLo - target), std::fabs(vHi - target)) > 1e-6 * scale;
+    const bool betweenSplits = enthalpy && twoLo && twoHi && hi - lo <= 1e-9 * hi;
+    if (offTarget && !betweenSplits && !(std::fabs(vHi - vLo) <= 1e-4 * scale && hi - lo <= 1e-9 * hi)) {
         jumpFound();
         return false;
     }
@@ -286,13 +451,19 @@ bool PRSolver::equilibriumTemperature(bool enthalpy, double p, double target, PR
         std::copy(s->xi_v.begin(), s->xi_v.end(), r->xi_v.begin());
         std::copy(s->x_l.begin(), s->x_l.end(), r->x_l.begin());
         std::copy(s->x_v.begin(), s->x_v.end(), r->x_v.begin());
+        r->splitLiquidRoot[0] = s->splitLiquidRoot[0];
+        r->splitLiquidRoot[1] = s->splitLiquidRoot[1];
         r->T = T;
     };
     searchSplit();
     double Tsplit = T;
-    if (twoPhaseTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
+    if (splitTemperature(enthalpy, p, target, r, T * (1 - 1e-3), T * (1 + 1e-3), scale, Tsplit)) {
         T = Tsplit;
         return true;
+    }
+    if (offTarget && betweenSplits && !(std::fabs(vHi - vLo) <= 1e-4 * scale)) {
+        jumpFound();
+        return false;
     }
     quietFlash_ = quiet;
     // Else the split at the search's temperature (h within its tolerance),
@@ -391,17 +562,21 @@ double PRSolver::specificEntropyResiduum(void* data, double T) {
 void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProperties* r) {
     r->p = p;
     (enthalpy ? r->h : r->s) = value;
-    double TLow = TMin, THigh = TMax;
-    if (enthalpy && nc == 1) TLow = std::max(TMin, 0.5 * TT[0]);
+    if (!withinContinuation(r, enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
+                            enthalpy ? "h" : "s", value, p, NAN)) {
+        refuseState(r);
+        r->p = p;
+        (enthalpy ? r->h : r->s) = value;
+        return;
+    }
+    // Every temperature a state may have: the range and its continuation.
+    double TLow = lowestTemperature(), THigh = highestTemperature();
     const double bubble = enthalpy ? r->h_bubble : r->s_bubble, dew = enthalpy ? r->h_dew : r->s_dew;
-    if (!r->deactivateTwoPhaseRegion) {
-        if (enthalpy) THigh = std::min(TMax, r->T_cct > 200 ? 3 * r->T_cct : 600);
-        if (!r->aboveEnvelope) {
-            if (r->bubbleFound && bubble >= value)
-                THigh = r->T_bubble;  // compressed liquid
-            else if (r->dewFound && value >= dew)
-                TLow = r->T_dew;  // superheated vapour
-        }
+    if (!r->deactivateTwoPhaseRegion && !r->aboveEnvelope) {
+        if (r->bubbleFound && bubble >= value)
+            THigh = std::min(THigh, r->T_bubble);  // compressed liquid
+        else if (r->dewFound && value >= dew)
+            TLow = std::max(TLow, r->T_dew);  // superheated vapour
     }
     PRProperties* scratch = enthalpy ? enthalpyScratchProperties : entropyScratchProperties;
     copyMassFaction_xi(r->xi.data(), scratch);
@@ -416,19 +591,11 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
     const auto residual = [&](double T) {
         return enthalpy ? specificEnthalpyResiduum(&data, T) : specificEntropyResiduum(&data, T);
     };
-    // A liquid whose bubble point lies below the range's lower limit.
+    // A liquid whose bubble point lies below the lowest temperature.
     if (!(TLow < THigh)) TLow = 0.8 * THigh;
-    const double fHigh = residual(THigh);
-    double fLow = residual(TLow);
-    // Colder than the lower limit of the range (where the ideal-gas data are
-    // taken at that limit): searched further down to a quarter of it, and
-    // reported by the range warning of the state's temperature.
-    while (fLow < 0 && fHigh < 0 && TLow > 0.25 * TMin) {
-        TLow = std::max(0.25 * TMin, 0.8 * TLow);
-        fLow = residual(TLow);
-    }
-    double start = r->T;
-    if (!(start >= TLow && start <= THigh)) start = 0.5 * (TLow + THigh);
+    const double fHigh = residual(THigh), fLow = residual(TLow);
+    // From the middle of the bracket: the answer depends on the inputs alone.
+    const double start = 0.5 * (TLow + THigh);
     const double fStart = residual(start);
     double T = start;
     if ((enthalpy ? enthalpyBrent : entropyBrent).zbrentStart(&data, start, fStart, TLow, fLow, THigh, fHigh, &T) !=
@@ -436,14 +603,12 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
         r->error_Class(enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
                        "No one-phase temperature between %g K and %g K gives p=%g Pa, %s=%g.\n", TLow, THigh, p,
                        enthalpy ? "h" : "s", value);
-        clearSinglePhaseFields(r);
-        r->q = -1;
+        refuseState(r);
         r->p = p;
         (enthalpy ? r->h : r->s) = value;
         return;
     }
     r->T = T;
-    r->q = onePhaseQuality(r);
     calc_values(T, r->xi.data(), true, r->x.data(), &r->cache);
     r->cache.M = r->M;
     const bool bothFound = r->bubbleFound && r->dewFound;
@@ -458,6 +623,10 @@ void PRSolver::onePhaseInversion(bool enthalpy, double p, double value, PRProper
         rhov(T, p, &r->d, true, &r->cache);
     r->d = p / (r->cache.Z * (R / r->M) * T);
     finishOnePhase(p, T, r);
+    r->q = nc == 1 ? onePhaseQuality(r) : (sideOfPhase(r->x.data(), r->d) == kLiquidSide ? 0 : 1);
+    if (!stableBeyondRange(enthalpy ? "PRSolver::compute1PProperties_phxi" : "PRSolver::compute1PProperties_psxi",
+                           r))
+        refuseState(r);
     r->p = p;
     (enthalpy ? r->h : r->s) = value;
 }
@@ -472,19 +641,11 @@ void PRSolver::compute1PProperties_psxi(double p, double s, const double*, Refri
 
 // ---------------------------------------------------------------- two-phase temperature at (p, h) and (p, s)
 
-bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double& T) {
-    const double yb = enthalpy ? r->h_bubble : r->s_bubble, yd = enthalpy ? r->h_dew : r->s_dew;
-    // h and s rise with T across the dome: a bracket from the saturated ends.
-    T = r->T;
-    if (!(T > r->T_bubble && T < r->T_dew)) T = r->T_bubble + (target - yb) / (yd - yb) * (r->T_dew - r->T_bubble);
-    return twoPhaseTemperature(enthalpy, p, target, r, r->T_bubble, r->T_dew, std::max(std::fabs(yd - yb), 1.0), T);
-}
-
-bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRProperties* r, double Tb, double Td,
-                                   double scale, double& T) {
+bool PRSolver::splitTemperature(bool enthalpy, double p, double target, PRProperties* r, double Tb, double Td,
+                                double scale, double& T) {
     const int n = nc;
     double lo = Tb, hi = Td;
-    if (!(T > Tb && T < Td)) T = 0.5 * (Tb + Td);
+    if (!(T > Tb && T < Td)) return false;
     double z[N];
     Mole(r->xi.data(), z);
     SplitState& st = r->split;
@@ -519,7 +680,9 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
                 const bool swapped = r->d_l < r->d_v;
                 double beta = u[n];
                 if (!stableSplit(T, p, beta, r, nullptr)) return false;
-                if (swapped) r->q = 1 - st.Q;
+                // (At an end of the range the vapour fraction lies within
+                // rounding of 0 or 1.)
+                r->q = std::min(1.0, std::max(0.0, swapped ? 1 - st.Q : st.Q));
                 return true;
             };
             for (int iteration = 0; iteration < 40; ++iteration) {
@@ -553,19 +716,17 @@ bool PRSolver::twoPhaseTemperature(bool enthalpy, double p, double target, PRPro
             }
             return false;
         };
-        // From the record's last split when it has one inside the bubble and
-        // dew temperatures, else (or when that fails) from the flash at the
-        // start temperature.
-        const double Tstart = T;
-        if (r->T > Tb && r->T < Td && r->q >= 0 && r->q <= 1) {
-            T = r->T;
-            if (newton()) return true;
-        }
-        T = Tstart;
-        return flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r) && newton();
+        // From the split the record holds at T.
+        return newton();
     }
-    if (!flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)) return false;
-    // (p, s): Newton on T with flashes, ds/dT = (dh/dT) / T along the split.
+    // (p, s): Newton on T with flashes, ds/dT = (dh/dT) / T along the split,
+    // each from the split of the step before.
+    struct Continue {
+        bool& flag;
+        bool saved;
+        ~Continue() { flag = saved; }
+    } from{flashFromPassedSplit_, flashFromPassedSplit_};
+    flashFromPassedSplit_ = true;
     for (int iteration = 0; iteration < 60; ++iteration) {
         if (iteration > 0 &&
             !flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r))
@@ -607,124 +768,244 @@ void PRSolver::vleBlock(Input input, double p, double second, const double* xi, 
     if (input == Input::pT) r->T = second;
     if (input == Input::ph) r->h = second;
     if (input == Input::ps) r->s = second;
-    const int n = nc;
-    const auto copyFirst = [n](const std::vector<double>& from, std::vector<double>& to) {
-        std::copy(from.begin(), from.begin() + n, to.begin());
-    };
+    if (nc > 1 && !r->deactivateTwoPhaseRegion) {
+        // A mixture: the state of these inputs, decided from them alone; a
+        // split gives the phases, a one-phase state the ends of the
+        // two-phase range at its pressure (its side's end), filled when
+        // they are read.
+        decide(input, p, second, r);
+        r->phaseBlockPending = false;
+        const PRProperties::Decision& d = r->decision;
+        r->isTwoPhase = d.kind == kTwoPhase;
+        if (d.kind == kTwoPhase) {
+            vleFromSplit(input, p, d.T, r);
+        } else if (d.kind == kNoState) {
+            noPhaseSplit(r);
+        } else {
+            r->phaseBlockPending = true;
+            r->pendingSide = d.kind;
+            if (!deferPhaseBlock_) fillPhaseBlock(r);
+        }
+        return;
+    }
     const Side side = sideAt(input, p, second, r);
-    // Undecided, or one-phase next to an end that was not found: no phase
-    // split to give.
-    if (side == Side::undecided || (side == Side::liquid && !r->bubbleFound) ||
-        (side == Side::vapour && !r->dewFound)) {
-        // A temperature below the range, where the searches for the ends do
-        // not reach, is the reason the caller hears (a -1 is not reported
-        // after the call). Inside the exported function's bracket: depth 1
-        // is the caller's.
-        if (input == Input::pT && second < range.Tmin)
-            Vedur::warnBeyondRange(r->temperatureRangeWarned, MessageRoute{&r->functions, r->instanceID},
-                                   "PRSolver::computeVLEProperties_pTxi", "T", second, range.Tmin, range.Tmax,
-                                   mediumName.c_str(), range.consequence, 1);
+    if (side == Side::undecided) {
         noPhaseSplit(r);
         return;
     }
-    const bool glideFree = r->bubbleFound && r->dewFound && std::fabs(r->T_bubble - r->T_dew) < 1e-5;
-    if ((n != 1 && !glideFree) || (side == Side::noEnvelope && p < r->pc)) {
-        if (side == Side::noEnvelope) {
-            // Above the critical pressure, or no envelope at p: both sides
-            // the critical state.
-            copyFirst(r->x, r->x_l);
-            copyFirst(r->x, r->x_v);
-            copyFirst(r->xi, r->xi_l);
-            copyFirst(r->xi, r->xi_v);
-            r->d_l = r->d_v = r->dc;
-            r->h_l = r->h_v = r->hc;
-            r->s_l = r->s_v = r->sc;
-            r->T_l = r->T_v = r->Tc;
-            r->cp_l = r->cp_v = r->cpc;
-            r->cv_l = r->cv_v = r->cvc;
-            r->beta_l = r->beta_v = r->betac;
-            r->kappa_l = r->kappa_v = r->kappac;
-            r->p_l = r->p_v = p;
-            r->M_l = r->M_v = r->M;
-            return;
-        }
-        if (side == Side::twoPhase) {
-            double T = second;
-            const bool found =
-                input == Input::pT
-                    ? flash(T, p, r->xi.data(), r->q, r->xi_l.data(), r->xi_v.data(), r->d_l, r->d_v, true, r)
-                    : twoPhaseTemperature(input == Input::ph, p, second, r, T);
-            if (!found) {
-                // (p, h) and (p, s): the equilibrium search of the state follows.
-                noPhaseSplit(r);
-                return;
-            }
-            vleFromSplit(input, p, T, r);
-            return;
-        }
-        if (side == Side::liquid) {
-            copyFirst(r->x, r->x_l);
-            copyFirst(r->x_vbubble, r->x_v);
-            copyFirst(r->xi, r->xi_l);
-            copyFirst(r->xi_vbubble, r->xi_v);
-            r->d_l = r->d_bubble;
-            r->h_l = r->h_bubble;
-            r->s_l = r->s_bubble;
-            r->cp_l = r->cp_bubble;
-            r->cv_l = r->cv_bubble;
-            r->beta_l = r->beta_bubble;
-            r->kappa_l = r->kappa_bubble;
-            r->p_l = r->p_v = p;
-            r->T_l = r->T_v = r->T_bubble;
-            r->d_v = r->d_vbubble;
-            cp_h_s_beta_kappa(p, r->T_bubble, r->xi_v.data(), r->x_v.data(), r->d_v, &r->bubbleVapourCache, r->cp_v,
-                              r->h_v, r->s_v, r->beta_v, r->kappa_v);
-            r->cv_v = -1;
-        } else {
-            copyFirst(r->x_ldew, r->x_l);
-            copyFirst(r->x, r->x_v);
-            copyFirst(r->xi_ldew, r->xi_l);
-            copyFirst(r->xi, r->xi_v);
-            r->d_l = r->d_ldew;
-            r->p_l = p;
-            r->T_l = r->T_dew;
-            cp_h_s_beta_kappa(p, r->T_dew, r->xi_l.data(), r->x_l.data(), r->d_l, &r->dewLiquidCache, r->cp_l,
-                              r->h_l, r->s_l, r->beta_l, r->kappa_l);
-            const double d_l = r->d_l, h_l = r->h_l, s_l = r->s_l, T_l = r->T_l, cp_l = r->cp_l, beta_l = r->beta_l,
-                         kappa_l = r->kappa_l;
-            FluidSolver::computeVLEProperties_dTxi(-1, -1, xi, r);  // vapour := dew state
-            r->d_l = d_l;
-            r->h_l = h_l;
-            r->s_l = s_l;
-            r->T_l = T_l;
-            r->cp_l = cp_l;
-            r->cv_l = -1;
-            r->beta_l = beta_l;
-            r->kappa_l = kappa_l;
-            r->p_l = r->p_v = p;
-        }
-        // An end of the other kind (the mixture the lighter phase at a lower
-        // end, the denser at an upper end): the denser phase is the liquid.
-        if (side == Side::liquid ? r->lowerIsDewPoint : r->upperIsBubblePoint) {
-            std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
-            std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
-            std::swap(r->d_l, r->d_v);
-            std::swap(r->h_l, r->h_v);
-            std::swap(r->s_l, r->s_v);
-            std::swap(r->cp_l, r->cp_v);
-            std::swap(r->cv_l, r->cv_v);
-            std::swap(r->beta_l, r->beta_v);
-            std::swap(r->kappa_l, r->kappa_v);
-        }
+    const int n = nc;
+    if (n == 1 && side == Side::noEnvelope && p < r->pc) {
+        // No saturation point below the critical pressure: both sides the
+        // critical state.
+        criticalPhaseBlock(p, r);
         return;
     }
     if (n != 1) {
-        copyFirst(r->x, r->x_l);
-        copyFirst(r->x, r->x_v);
+        copyFirst(r->x, r->x_l, n);
+        copyFirst(r->x, r->x_v, n);
     }
     // Liquid side the bubble state, vapour side the dew state.
     FluidSolver::computeVLEProperties_dTxi(-1, -1, xi, r);
 }
+
+void PRSolver::criticalPhaseBlock(double p, PRProperties* r) {
+    const int n = nc;
+    copyFirst(r->x, r->x_l, n);
+    copyFirst(r->x, r->x_v, n);
+    copyFirst(r->xi, r->xi_l, n);
+    copyFirst(r->xi, r->xi_v, n);
+    r->d_l = r->d_v = r->dc;
+    r->h_l = r->h_v = r->hc;
+    r->s_l = r->s_v = r->sc;
+    r->T_l = r->T_v = r->Tc;
+    r->cp_l = r->cp_v = r->cpc;
+    r->cv_l = r->cv_v = r->cvc;
+    r->beta_l = r->beta_v = r->betac;
+    r->kappa_l = r->kappa_v = r->kappac;
+    r->p_l = r->p_v = p;
+    r->M_l = r->M_v = r->M;
+}
+
+void PRSolver::fillPhaseBlock(PRProperties* r) {
+    if (!r->phaseBlockPending) return;
+    r->phaseBlockPending = false;
+    ensureEnds(r);
+    const int n = nc;
+    const double p = r->decision.p;
+    const int side = r->pendingSide;
+    if (r->aboveEnvelope) {
+        // Above the phase envelope: both sides the critical state.
+        criticalPhaseBlock(p, r);
+        return;
+    }
+    // The end of the state's side (the lower end for a liquid-like state,
+    // the upper for a vapour-like one); none found there: no phase values.
+    if ((side == kLiquidSide && !r->bubbleFound) || (side == kVapourSide && !r->dewFound)) {
+        noPhaseSplit(r);
+        return;
+    }
+    // The bubble state on the liquid side and the dew state on the vapour
+    // side; then the side's incipient phase in place of the other end.
+    FluidSolver::computeVLEProperties_dTxi(-1, -1, nullptr, r);
+    const bool lower = side == kLiquidSide;
+    copyFirst(r->x, lower ? r->x_l : r->x_v, n);
+    copyFirst(r->xi, lower ? r->xi_l : r->xi_v, n);
+    copyFirst(lower ? r->x_vbubble : r->x_ldew, lower ? r->x_v : r->x_l, n);
+    copyFirst(lower ? r->xi_vbubble : r->xi_ldew, lower ? r->xi_v : r->xi_l, n);
+    (lower ? r->d_v : r->d_l) = lower ? r->d_vbubble : r->d_ldew;
+    (lower ? r->T_v : r->T_l) = lower ? r->T_bubble : r->T_dew;
+    (lower ? r->cv_v : r->cv_l) = -1;
+    incipientValues(lower ? 0 : 1, p, r, lower ? r->cp_v : r->cp_l, lower ? r->h_v : r->h_l,
+                    lower ? r->s_v : r->s_l, lower ? r->beta_v : r->beta_l, lower ? r->kappa_v : r->kappa_l);
+    r->p_l = r->p_v = p;
+    r->M_l = _M_x(r->x_l.data());
+    r->M_v = _M_x(r->x_v.data());
+    // An end of the other kind (the mixture the lighter phase at a lower
+    // end, the denser at an upper end): the denser phase is the liquid.
+    if (side == kLiquidSide ? r->lowerIsDewPoint : r->upperIsBubblePoint) {
+        std::swap_ranges(r->x_l.begin(), r->x_l.begin() + n, r->x_v.begin());
+        std::swap_ranges(r->xi_l.begin(), r->xi_l.begin() + n, r->xi_v.begin());
+        std::swap(r->d_l, r->d_v);
+        std::swap(r->h_l, r->h_v);
+        std::swap(r->s_l, r->s_v);
+        std::swap(r->cp_l, r->cp_v);
+        std::swap(r->cv_l, r->cv_v);
+        std::swap(r->beta_l, r->beta_v);
+        std::swap(r->kappa_l, r->kappa_v);
+        std::swap(r->M_l, r->M_v);
+    }
+}
+
+void PRSolver::incipientValues(int side, double p, PRProperties* r, double& cp, double& h, double& s, double& beta,
+                               double& kappa) {
+    // (Another computation, as the envelope's trace, may have used the
+    // cache since the end was found.)
+    PR_EOS_cache& c = side == 0 ? r->bubbleVapourCache : r->dewLiquidCache;
+    const double* xi = side == 0 ? r->xi_vbubble.data() : r->xi_ldew.data();
+    const double* x = side == 0 ? r->x_vbubble.data() : r->x_ldew.data();
+    double T = side == 0 ? r->T_bubble : r->T_dew, d = 0, scratch[N];
+    const double Tend = T;
+    calc_values(T, xi, true, scratch, &c);
+    if (r->incipientLiquidRoot[side])
+        rhol(Tend, p, R / c.M, &d, true, &c);
+    else
+        rhov(Tend, p, &d, true, &c);
+    cp_h_s_beta_kappa(p, Tend, xi, x, d, &c, cp, h, s, beta, kappa);
+}
+
+void PRSolver::completePending(PRProperties* r) {
+    if (r->phaseBlockPending)
+        fillPhaseBlock(r);
+    else
+        ensureEnds(r);
+}
+
+PRSolver::DeferScope::DeferScope(PRSolver& s, const RefrigerantProperties* r) : solver(s), saved(s.deferPhaseBlock_) {
+    // Only for a state whose extras (phase-split values, their transport,
+    // derivatives) are not asked for with it.
+    s.deferPhaseBlock_ = s.nc > 1 && !r->computeVLEAdditionalProperties && !r->computeVLETransportProperties &&
+                         !r->derivativesRequested;
+}
+
+void PRSolver::newInputs(Input input, double p, double value, RefrigerantProperties* record) const {
+    const PRProperties* r = asCubicRecord(record);
+    const PRProperties::Decision& d = r->decision;
+    if (nc > 1 && record->validityLevel > 2 &&
+        !(d.input == static_cast<int>(input) && d.p == p && d.value == value))
+        record->validityLevel = 2;
+}
+
+void PRSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 && !record->deactivateTwoPhaseRegion && !(T < record->T_cct)) {
+        record->error_Class("PRSolver::setState_Tqxi",
+                            "No state at T=%g K, q=%g: at or above the critical temperature %g K of %s no two phases "
+                            "coexist.\n",
+                            T, q, record->T_cct, mediumName.c_str());
+        refuseState(asCubicRecord(record));
+        record->validityLevel = 0;
+        return;
+    }
+    FluidSolver::setState_Tqxi(T, q, xi, record);
+}
+
+void PRSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 || record->deactivateTwoPhaseRegion) {
+        FluidSolver::setState_pqxi(p, q, xi, record);
+        return;
+    }
+    record->error_Class("PRSolver::setState_pqxi",
+                        "The medium %s does not offer states at a given pressure and vapour fraction.\n",
+                        mediumName.c_str());
+    refuseState(asCubicRecord(record));
+    record->validityLevel = 0;
+}
+
+void PRSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* record) {
+    if (nc == 1 || record->deactivateTwoPhaseRegion) {
+        FluidSolver::setSaturationProperties_dxi(d, xi, record);
+        return;
+    }
+    record->error_Class("PRSolver::setSaturationProperties_dxi",
+                        "The medium %s does not offer saturation states at a given density.\n", mediumName.c_str());
+    clearSaturationFields(record);
+    record->validityLevel = 0;
+}
+
+#define VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(stem)                                                            \
+    double PRSolver::stem##_Txin(double T, const double* xi, int n, RefrigerantProperties* record) {         \
+        const double value = FluidSolver::stem##_Txin(T, xi, n, record);                                     \
+        return nc > 1 ? kUnset : value;                                                                      \
+    }
+VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(xi_ldew)
+VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE(xi_vbubble)
+#undef VEDUR_CUBIC_INCIPIENT_AT_TEMPERATURE
+
+void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
+    newInputs(Input::pT, p, T, record);
+    FluidSolver::setVLE_pTxi(p, T, xi, record);
+    if (!deferPhaseBlock_) completePending(asCubicRecord(record));
+}
+void PRSolver::setVLE_phxi(double p, double h, const double* xi, RefrigerantProperties* record) {
+    newInputs(Input::ph, p, h, record);
+    FluidSolver::setVLE_phxi(p, h, xi, record);
+    if (!deferPhaseBlock_) completePending(asCubicRecord(record));
+}
+void PRSolver::setVLE_psxi(double p, double s, const double* xi, RefrigerantProperties* record) {
+    newInputs(Input::ps, p, s, record);
+    FluidSolver::setVLE_psxi(p, s, xi, record);
+    if (!deferPhaseBlock_) completePending(asCubicRecord(record));
+}
+
+#define VEDUR_CUBIC_VLE_EXTRAS(SUF)                                                                        \
+    void PRSolver::computeVLEAdditionalProperties_##SUF(double x, double y, const double* xi,              \
+                                                        RefrigerantProperties* record) {                   \
+        completePending(asCubicRecord(record));                                                            \
+        FluidSolver::computeVLEAdditionalProperties_##SUF(x, y, xi, record);                               \
+    }
+VEDUR_CUBIC_VLE_EXTRAS(pTxi)
+VEDUR_CUBIC_VLE_EXTRAS(phxi)
+VEDUR_CUBIC_VLE_EXTRAS(psxi)
+#undef VEDUR_CUBIC_VLE_EXTRAS
+
+#define VEDUR_CUBIC_DEFINE_STATE_ACCESSOR_S(stem, word, kind, exp, SUF)                               \
+    double PRSolver::stem##_##SUF(double x, double y, const double* xi, RefrigerantProperties* props) { \
+        const DeferScope scope(*this, props);                                                          \
+        return FluidSolver::stem##_##SUF(x, y, xi, props);                                             \
+    }
+#define VEDUR_CUBIC_DEFINE_STATE_ACCESSOR_N(stem, word, kind, exp, SUF)                                 \
+    double PRSolver::stem##_##SUF##n(double x, double y, const double* xi, int n,                        \
+                                     RefrigerantProperties* props) {                                     \
+        const DeferScope scope(*this, props);                                                            \
+        return FluidSolver::stem##_##SUF##n(x, y, xi, n, props);                                         \
+    }
+#define VEDUR_CUBIC_DEFINE_STATE_ACCESSOR(stem, word, kind, exp, SUF) \
+    VEDUR_CUBIC_DEFINE_STATE_ACCESSOR_##kind(stem, word, kind, exp, SUF)
+VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_DEFINE_STATE_ACCESSOR, pTxi)
+VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_DEFINE_STATE_ACCESSOR, phxi)
+VEDUR_STATE_ACCESSORS(VEDUR_CUBIC_DEFINE_STATE_ACCESSOR, psxi)
+#undef VEDUR_CUBIC_DEFINE_STATE_ACCESSOR
+#undef VEDUR_CUBIC_DEFINE_STATE_ACCESSOR_N
+#undef VEDUR_CUBIC_DEFINE_STATE_ACCESSOR_S
 
 void PRSolver::vleFromSplit(Input input, double p, double T, PRProperties* r) {
     const int n = nc;
@@ -752,13 +1033,6 @@ void PRSolver::vleFromSplit(Input input, double p, double T, PRProperties* r) {
     r->p_l = r->p_v = p;
 }
 
-void PRSolver::setVLE_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
-    const PRProperties* r = asCubicRecord(record);
-    if (nc > 1 && record->validityLevel > 2 && !r->aboveEnvelope && !(r->bubbleFound && r->dewFound))
-        record->validityLevel = 2;
-    FluidSolver::setVLE_pTxi(p, T, xi, record);
-}
-
 void PRSolver::computeVLEProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* record) {
     vleBlock(Input::pT, p, T, xi, asCubicRecord(record));
 }
@@ -774,8 +1048,7 @@ void PRSolver::computeVLEProperties_psxi(double p, double s, const double* xi, R
 void PRSolver::twoPhaseState(Input input, double first, double second, PRProperties* r) {
     const int n = nc;
     const bool pure = nc == 1;
-    const bool glideFree = r->bubbleFound && r->dewFound && std::fabs(r->T_bubble - r->T_dew) < 1e-5;
-    if (!pure && !glideFree && input != Input::dT && !(r->q >= 0 && r->q <= 1)) {
+    if (!pure && input != Input::dT && !(r->q >= 0 && r->q <= 1)) {
         // The phase split was not found (the flash or the temperature search
         // reported it): no state.
         clearSinglePhaseFields(r);
@@ -791,10 +1064,10 @@ void PRSolver::twoPhaseState(Input input, double first, double second, PRPropert
         case Input::pT:
             break;
         case Input::ps:
-            if (pure || glideFree) q = (second - r->s_l) / (r->s_v - r->s_l);
+            if (pure) q = (second - r->s_l) / (r->s_v - r->s_l);
             break;
         case Input::ph:
-            if (pure || glideFree) q = (second - r->h_l) / (r->h_v - r->h_l);
+            if (pure) q = (second - r->h_l) / (r->h_v - r->h_l);
             break;
     }
     r->q = q;
@@ -817,7 +1090,7 @@ void PRSolver::twoPhaseState(Input input, double first, double second, PRPropert
     r->h = h;
     r->s = s;
 
-    if (pure || (input == Input::ph && glideFree)) {
+    if (pure) {
         // Clausius-Clapeyron: derivatives along the saturation curve.
         const double dh = r->h_v - r->h_l;
         const double B = (vv - vl) * r->T_v / dh;

@@ -14,16 +14,15 @@ std::string upcased(std::string_view text) {
     return out;
 }
 
-// Options keep the case of the first quoted stretch (a file name, say),
-// quotes included; with a single quote, everything from it on.
+// Options are upper-cased outside double quotes: every quoted stretch (a
+// file name, a table name) keeps its case, quotes included; an unpaired
+// quote keeps everything from it on.
 std::string upcasedOptions(std::string_view text) {
     std::string out(text);
-    const size_t firstQuote = out.find('"');
-    const size_t secondQuote = firstQuote == std::string::npos ? std::string::npos : out.find('"', firstQuote + 1);
-    for (size_t i = 0; i < out.size(); ++i) {
-        const bool quoted = firstQuote != std::string::npos && i >= firstQuote &&
-                            (secondQuote == std::string::npos || i <= secondQuote);
-        if (!quoted) out[i] = upperAscii(out[i]);
+    bool quoted = false;
+    for (char& c : out) {
+        if (c == '"') quoted = !quoted;
+        else if (!quoted) c = upperAscii(c);
     }
     return out;
 }

@@ -31,6 +31,7 @@ void BicubicSplineInterpolationSolver::saveData(std::string path) {
     tail.temperature = saturationTemperature;
     tail.saturationPressure = pressureOverTemperature;
     tail.sigma = sigmaOverTemperature;
+    tail.source = tableSource;
     const auto write = [&](FILE* f) {
         return put(f, molarMass) && put(f, pCrit) && put(f, std::int32_t(criticalRow)) &&
                put(f, std::int32_t(pressureSteps)) && put(f, std::int32_t(enthalpySteps)) && put(f, std::int32_t(R)) &&
@@ -93,6 +94,7 @@ void BicubicSplineInterpolationSolver::loadData(std::string path) {
     s.saturationPressure = std::move(tail.pressure);
     s.saturationBubble = std::move(tail.hBubble);
     s.saturationDew = std::move(tail.hDew);
+    s.tableSource = tail.source;
     splitTableLogAxis(s);
     static_cast<BicubicTableSet&>(*this) = std::move(s);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;

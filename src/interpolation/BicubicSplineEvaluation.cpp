@@ -571,6 +571,12 @@ void BicubicSplineInterpolationSolver::compute1PProperties_phxi(double p, double
     // the record keeps with packed tables (the pressures a record keeps are
     // usable ones, which usablePressure leaves as they are). The cell's
     // leading values give those; the others follow from the cell when read.
+    if (hasTables() &&
+        refusedStateBeyondTable(r, p, h, tableBounds(), "BicubicSplineInterpolationSolver::compute1PProperties_phxi")) {
+        r->p = p;
+        r->h = h;
+        return;
+    }
     auto* record = static_cast<BicubicTableRecord*>(r);
     const BicubicPressureRow& kept = record->kept;
     if (r->stateFieldsMayDefer && packedGeneration_ != 0 && kept.generation == packedGeneration_ &&
@@ -692,8 +698,27 @@ void BicubicSplineInterpolationSolver::computeDeferredStateFields(RefrigerantPro
     storeOtherFields(v, r);
 }
 
+bool BicubicSplineInterpolationSolver::refusedInputBeyondTable(RefrigerantProperties* r, double p, char input,
+                                                               double x, const double* xi, const char* function) {
+    if (!hasTables()) return false;
+    const TableBounds b = tableBounds();
+    return refusedPressureOrInputBeyondTable(
+        r, p, input, x, b,
+        [&](double* low, double* high) {
+            onePhaseValues(p, b.hLow, xi, r);
+            *low = input == 's' ? r->s : r->T;
+            onePhaseValues(p, b.hHigh, xi, r);
+            *high = input == 's' ? r->s : r->T;
+        },
+        function);
+}
+
 void BicubicSplineInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
                                                                 RefrigerantProperties* r) {
+    if (refusedInputBeyondTable(r, p, 's', s, xi, "BicubicSplineInterpolationSolver::compute1PProperties_psxi")) {
+        r->s = s;
+        return;
+    }
     double h = 0;
     double hSat = NAN;
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 's', s, r, &hSat) : -1;
@@ -743,6 +768,10 @@ double BicubicSplineInterpolationSolver::enthalpyFromTemperature(double p, doubl
 
 void BicubicSplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                                 RefrigerantProperties* r) {
+    if (refusedInputBeyondTable(r, p, 'T', T, xi, "BicubicSplineInterpolationSolver::compute1PProperties_pTxi")) {
+        r->T = T;
+        return;
+    }
     double hSat = NAN;
     const int phase = sideByTemperatureCurve(p, T, temperatureSide(p, T, r));
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', T, r, &hSat) : phase;
@@ -839,7 +868,8 @@ bool BicubicSplineInterpolationSolver::computeSaturatedLeadingValues(Refrigerant
 
 void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const double* xi, RefrigerantProperties* r,
                                                             bool defer) {
-    if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false))) return;
+    const TableBounds b = tableBounds();
+    if (refusedSaturationBlock(p, "pressure", r, saturationFunction(false), b.pLow, b.pHigh)) return;
     // Below the first row the saturation lines end there.
     const double pe = std::max(usablePressure(p, pMin, pMax), pMin);
     if (!hasTables() || !(r->pc > p) || !(pe < pCrit)) {
@@ -874,19 +904,20 @@ void BicubicSplineInterpolationSolver::saturationAtPressure(double p, const doub
 void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressureRow& row,
                                                              RefrigerantProperties* r) const {
     const BicubicPressureRow* kept = &row;
-    // The saturated state of each side: its nine properties on the
+    // The saturated state of each side: its ten properties on the
     // saturation line.
     struct SideFields {
         double RefrigerantProperties::*T, RefrigerantProperties::*d, RefrigerantProperties::*s,
             RefrigerantProperties::*cp, RefrigerantProperties::*beta, RefrigerantProperties::*kappa,
-            RefrigerantProperties::*eta, RefrigerantProperties::*lambda, RefrigerantProperties::*h;
+            RefrigerantProperties::*eta, RefrigerantProperties::*lambda, RefrigerantProperties::*h,
+            RefrigerantProperties::*w;
     };
     using RP = RefrigerantProperties;
     static constexpr SideFields sides[2] = {
         {&RP::T_bubble, &RP::d_bubble, &RP::s_bubble, &RP::cp_bubble, &RP::beta_bubble, &RP::kappa_bubble, &RP::eta_l,
-         &RP::lambda_l, &RP::h_bubble},
+         &RP::lambda_l, &RP::h_bubble, &RP::w_bubble},
         {&RP::T_dew, &RP::d_dew, &RP::s_dew, &RP::cp_dew, &RP::beta_dew, &RP::kappa_dew, &RP::eta_v, &RP::lambda_v,
-         &RP::h_dew}};
+         &RP::h_dew, &RP::w_dew}};
     // Both cells in one pass (both on their way from memory at once).
     double values[2][kPackedStride];
     const double* block[2];
@@ -917,12 +948,24 @@ void BicubicSplineInterpolationSolver::saturatedStatesOfRow(const BicubicPressur
         r->*f.eta = edge[7];
         r->*f.lambda = edge[8];
         r->*f.h = kept->saturation[side];
+        r->*f.w = edge[6];
     }
 }
 
 void BicubicSplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,
                                                                        RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 2);
+}
+
+void BicubicSplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
+                                                                RefrigerantProperties* r) {
+    splitTableStateAtDensity(*this, p, d, xi, r, "BicubicSplineInterpolationSolver::compute1PProperties_pdxi");
+}
+
+void BicubicSplineInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi,
+                                                                       RefrigerantProperties* r) {
+    tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),
+                             "BicubicSplineInterpolationSolver::computeSaturationProperties_dxi");
 }
 
 void BicubicSplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {

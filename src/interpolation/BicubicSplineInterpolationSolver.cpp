@@ -1,6 +1,7 @@
 // BicubicSplineInterpolationSolver: registry test, construction from the
 // options and the critical data of its own.
 #include "interpolation/BicubicSplineInterpolationSolver.h"
+#include "interpolation/TableFileReader.h"
 
 #include <sys/stat.h>
 
@@ -47,14 +48,14 @@ namespace {
 
 const char* const kClassName = "BicubicSplineInterpolationSolver";
 
-// A regular file that can be opened for reading (a folder is not one).
+// A regular file that can be opened for reading (a folder or a pipe is not
+// one; nothing waits on a pipe).
 bool readableFile(const std::string& path) {
-    FILE* f = openFile(path, 2);
+    std::string problem;
+    FILE* f = openRegularTableFile(path, problem);
     if (!f) return false;
-    struct stat info {};
-    const bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
     closeFile(f);
-    return regular;
+    return true;
 }
 
 }  // namespace
@@ -116,6 +117,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
         } else if (o.parsed && takeCreationRanges(o, callbacks, "a bicubic spline interpolation table")) {
             if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options, defaultProperties);
+            if (hasTables()) tableSource = o.sourceName;
             if (hasTables() && !o.fileName.empty()) {
                 const TableSaveTarget target = tableSaveTarget(o.fileName);
                 if (!target.path.empty())
@@ -130,7 +132,7 @@ BicubicSplineInterpolationSolver::BicubicSplineInterpolationSolver(std::string m
                                 "LOADBICUBICSPLINE");
     }
     copyCriticalDataToDefaultRecord();
-    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, "the table's edge cells are extended");
+    if (hasTables()) takeTableRange(*this, pMin, pMax, hMin, hMax, kBeyondTheTable);
     finishConstruction(hasTables(), "it holds no tables");
 }
 

@@ -241,8 +241,15 @@ void BicubicSplineInterpolationSolver::tabulateData(std::string sourceName, std:
     static_cast<BicubicTableSet&>(*this) = std::move(staging);
     if (!molarMasses.empty()) molarMasses[0] = molarMass;
     tabulateSpline();
+    if (refusesGeneratedGrid(kGenerationName)) {
+        dropPackedCells();
+        static_cast<BicubicTableSet&>(*this) = BicubicTableSet();
+        return;
+    }
     tlog_c("Finished caching\n");
 }
+
+
 
 void BicubicSplineInterpolationSolver::tabulateSpline() {
     checkCellAlgebra(defaultProperties ? &defaultProperties->functions : nullptr);

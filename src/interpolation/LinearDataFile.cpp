@@ -32,6 +32,8 @@ void LinearInterpolationSolver::saveData(std::string path) {
     tail.temperature = saturationTemperature;
     tail.saturationPressure = pressureOverTemperature;
     tail.sigma = sigmaOverTemperature;
+    tail.source = tableSource;
+    tail.flags = numericDensityDerivatives ? kTableFlagNumericDensityDerivatives : 0;
     const auto write = [&](FILE* f) {
         return put(f, kLinearKind) && put(f, molarMass) && put(f, std::int32_t(pressureSteps)) &&
                put(f, std::int32_t(enthalpySteps)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
@@ -94,7 +96,10 @@ void LinearInterpolationSolver::loadData(std::string path) {
     s.saturationPressure = std::move(tail.pressure);
     s.saturationBubble = std::move(tail.hBubble);
     s.saturationDew = std::move(tail.hDew);
+    s.tableSource = tail.source;
     static_cast<LinearTableSet&>(*this) = std::move(s);
+    // Density derivatives by differences when the table was made so.
+    if (tail.flags & kTableFlagNumericDensityDerivatives) numericDensityDerivatives = true;
     buildSaturationLines();
     cachedRow.store(0, std::memory_order_relaxed);
     packNodes();

@@ -461,8 +461,28 @@ double LinearInterpolationSolver::enthalpyOf(double p, char input, double x, Ref
     });
 }
 
+bool LinearInterpolationSolver::refusedInputBeyondTable(RefrigerantProperties* r, double p, char input, double x,
+                                                        const char* function) {
+    if (!hasTables()) return false;
+    const TableBounds b = tableBounds();
+    return refusedPressureOrInputBeyondTable(
+        r, p, input, x, b,
+        [&](double* low, double* high) {
+            LinearPointValues a{}, c{};
+            Values(p, b.hLow, &a);
+            Values(p, b.hHigh, &c);
+            *low = input == 's' ? a.s : a.T;
+            *high = input == 's' ? c.s : c.T;
+        },
+        function);
+}
+
 void LinearInterpolationSolver::compute1PProperties_psxi(double p, double s, const double* xi,
                                                          RefrigerantProperties* r) {
+    if (refusedInputBeyondTable(r, p, 's', s, "LinearInterpolationSolver::compute1PProperties_psxi")) {
+        r->s = s;
+        return;
+    }
     compute1PProperties_phxi(p, enthalpyOf(p, 's', s, r), xi, r);
     r->p = p;
     r->s = s;
@@ -470,6 +490,10 @@ void LinearInterpolationSolver::compute1PProperties_psxi(double p, double s, con
 
 void LinearInterpolationSolver::compute1PProperties_pTxi(double p, double T, const double* xi,
                                                          RefrigerantProperties* r) {
+    if (refusedInputBeyondTable(r, p, 'T', T, "LinearInterpolationSolver::compute1PProperties_pTxi")) {
+        r->T = T;
+        return;
+    }
     compute1PProperties_phxi(p, enthalpyOf(p, 'T', T, r), xi, r);
     r->p = p;
     r->T = T;
@@ -596,6 +620,15 @@ void LinearInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 // saturation lines over pressure, see lineEnthalpies).
 void LinearInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* r) {
     splitTableSaturation_T(*this, T, xi, r, pressureSteps - 1);
+}
+
+void LinearInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* r) {
+    splitTableStateAtDensity(*this, p, d, xi, r, "LinearInterpolationSolver::compute1PProperties_pdxi");
+}
+
+void LinearInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    tableSaturationAtDensity(*this, d, xi, r, lowestSaturationTemperature(),
+                             "LinearInterpolationSolver::computeSaturationProperties_dxi");
 }
 
 void LinearInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) { splitTableTransport(*this, r); }

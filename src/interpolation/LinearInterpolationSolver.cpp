@@ -80,6 +80,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
         if (o.parsed && create && takeCreationRanges(o, callbacks, "a linear interpolation table")) {
             if (o.nSat > 0) saturationSamples = o.nSat;
             tabulateData(o.sourceName, options);
+            if (hasTables()) tableSource = o.sourceName;
             if (hasTables() && !o.fileName.empty()) {
                 const TableSaveTarget target = tableSaveTarget(o.fileName);
                 if (!target.path.empty())
@@ -98,9 +99,7 @@ LinearInterpolationSolver::LinearInterpolationSolver(std::string mediumWord, std
     pT = &tripleData_[0];
     TT = &tripleData_[1];
     if (hasTables())
-        takeTableRange(*this, pMin, pMax, hMin, hMax,
-                       "the end row's pressure is taken, and an enthalpy beyond a row's last column is drawn back "
-                       "towards it");
+        takeTableRange(*this, pMin, pMax, hMin, hMax, kBeyondTheTable);
     finishConstruction(hasTables(), "it holds no tables");
 }
 

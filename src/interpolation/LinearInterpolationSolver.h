@@ -236,12 +236,17 @@ public:
     // Of those T, d and s alone.
     bool computeSaturatedLeadingValues(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     // For a reader of T, d, s or q alone (stateFieldsMayDefer) on the packed
     // nodes those, and the other fields when read (computeDeferredStateFields).
     void compute1PProperties_phxi(double p, double h, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredStateFields(RefrigerantProperties* props) override;
+    // A state given by p and s or T (input) that lies beyond the table:
+    // refused (see refusedInputBeyondRow); false otherwise.
+    bool refusedInputBeyondTable(RefrigerantProperties* r, double p, char input, double x, const char* function);
     void compute1PProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* props) override;
     void compute1PProperties_pTxi(double p, double T, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_pdxi(double p, double d, const double* xi, RefrigerantProperties* props) override;
     void computeTransportProperties(RefrigerantProperties* props) override;
     void computeSurfaceTension(RefrigerantProperties* props) override;
 

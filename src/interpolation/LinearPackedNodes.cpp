@@ -169,6 +169,11 @@ inline __attribute__((always_inline)) const double* const* LinearInterpolationSo
 }
 
 void LinearInterpolationSolver::compute1PProperties_phxi(double p, double h, const double*, RefrigerantProperties* r) {
+    if (hasTables() && refusedStateBeyondTable(r, p, h, tableBounds(), "LinearInterpolationSolver::compute1PProperties_phxi")) {
+        r->p = p;
+        r->h = h;
+        return;
+    }
     if (r->deactivateTwoPhaseRegion) {
         computeWholeState(p, continuedEnthalpy(*this, p, h, r), r);
         r->h = h;
@@ -221,7 +226,8 @@ void LinearInterpolationSolver::packedValues(RefrigerantProperties* r, double p,
 }
 
 bool LinearInterpolationSolver::packedSaturationRow(double p, RefrigerantProperties* r, int* i, double* u) const {
-    if (packedGeneration_ == 0 || !(r->pc > p) || !(p < pCrit) || !(std::isfinite(p) && p > 0)) return false;
+    if (packedGeneration_ == 0 || !(r->pc > p) || !(p < pCrit) || !(p >= rowPressure.front() && p <= pMax))
+        return false;
     pressureRow(r, p, i, u);
     return true;
 }
@@ -286,6 +292,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     r->kappa_bubble = kappa[0];
     r->eta_l = std::max(1e-20, left[7]);
     r->lambda_l = std::max(1e-20, left[8]);
+    r->w_bubble = left[6];
     r->T_dew = right[0];
     r->d_dew = d[1];
     r->h_dew = e[2 * kLinearTableCount + 1];
@@ -296,6 +303,7 @@ bool LinearInterpolationSolver::packedSaturation(double p, RefrigerantProperties
     r->kappa_dew = kappa[1];
     r->eta_v = std::max(1e-20, right[7]);
     r->lambda_v = std::max(1e-20, right[8]);
+    r->w_dew = right[6];
     return true;
 }
 

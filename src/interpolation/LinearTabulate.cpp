@@ -105,6 +105,10 @@ void LinearInterpolationSolver::tabulateData(std::string sourceName, std::string
     buildSaturationLines();
     cachedRow.store(0, std::memory_order_relaxed);
     packNodes();
+    if (refusesGeneratedGrid("LinearInterpolationSolver::tabulateData")) {
+        dropPackedNodes();
+        static_cast<LinearTableSet&>(*this) = LinearTableSet();
+    }
 }
 
 }  // namespace Vedur

@@ -25,6 +25,14 @@ constexpr std::int32_t kCurrentVersion = 7;
 constexpr std::int32_t kOldestVersion = 3;
 constexpr std::int32_t kOlderWriterVersion = 5;  // written with SAVEFORMAT=V4
 constexpr int kMaxKnots = 10000;
+// Files of this library end with a block (TableFileTail) that a reader must
+// find: version 7 files say so in the entry of iBubble that belongs to the
+// last row (which no reader uses), the older layouts in the 7 bytes without
+// value in front of the saturation pressures. Files of other writers, and
+// of versions of this library before the block, hold an index or zeros
+// there and need no block.
+constexpr std::int32_t kBlockFollowsIndex = -1515474249;
+constexpr unsigned char kBlockFollowsBytes[7] = {'Z', 'T', 'A', 'B', 'E', 'N', 'D'};
 
 using FileReader = TableFileReader;
 
@@ -42,16 +50,18 @@ bool inRange(int value, int low, int high) { return low <= value && value <= hig
 // the values stand one byte later (7 bytes without value, entries 0 to
 // n - 2, then the lowest byte of entry n - 1). The last entry is not in the
 // file and is left NaN here.
-bool getByteShifted(FileReader& in, std::vector<double>& values, int n) {
+bool getByteShifted(FileReader& in, std::vector<double>& values, int n, bool* blockFollows = nullptr) {
     std::vector<unsigned char> raw;
     if (!in.getArray(raw, 8 * n)) return false;
+    if (blockFollows) *blockFollows = std::equal(std::begin(kBlockFollowsBytes), std::end(kBlockFollowsBytes), raw.begin());
     values.assign(static_cast<size_t>(n), std::nan(""));
     for (int k = 0; k + 1 < n; ++k) std::memcpy(&values[static_cast<size_t>(k)], raw.data() + 7 + 8 * k, 8);
     return true;
 }
-bool putByteShifted(FILE* file, const std::vector<double>& values, int n) {
+bool putByteShifted(FILE* file, const std::vector<double>& values, int n, bool blockFollows) {
     if (n <= 0 || static_cast<int>(values.size()) < n) return false;
-    std::vector<unsigned char> raw(8 * static_cast<size_t>(n), 0);  // the 7 leading bytes stay zero
+    std::vector<unsigned char> raw(8 * static_cast<size_t>(n), 0);
+    if (blockFollows) std::copy(std::begin(kBlockFollowsBytes), std::end(kBlockFollowsBytes), raw.begin());
     std::memcpy(raw.data() + 7, values.data(), 8 * static_cast<size_t>(n - 1));
     unsigned char last[8];
     std::memcpy(last, &values[static_cast<size_t>(n - 1)], 8);
@@ -101,12 +111,12 @@ double surfaceValue(const SplineTableSet& s, int k, int i, double p, double h, b
     return f;
 }
 
-// The critical point of a file's tail against the tables read into s (see
-// criticalPointConsistent): at the critical knot's pressure a point of the
-// surfaces (temperature, density and entropy to rounding; entropy alone in
-// SPH tables; not the temperature where the surface has none there) at an
-// enthalpy between the last saturation enthalpies; else above the top of
-// the dome at the last saturation knot.
+// The critical point of a file's tail against the tables read into s: at
+// the critical knot's pressure a point of the surfaces (temperature, density
+// and entropy to rounding; entropy alone in SPH tables; not the temperature
+// where the surface has none there) at an enthalpy between the last
+// saturation enthalpies; else (a range that ends below the critical
+// pressure) the point to which the saturation curves lead.
 bool splineCriticalPointConsistent(const SplineTableSet& s, const CriticalPointData& c, bool limited) {
     const auto value = [&](int k, int i, double p, double h) { return surfaceValue(s, k, i, p, h, limited); };
     const int a = s.iPcrit + 1;
@@ -123,26 +133,40 @@ bool splineCriticalPointConsistent(const SplineTableSet& s, const CriticalPointD
         const double T = value(0, i, pc, c.h);
         return (T < 0 || same(c.T, T)) && same(c.d, 1 / value(1, i, pc, c.h)) && c.cp > 0 && c.kappa > 0;
     }
-    const double pTop = s.KnotspSat[N - 1], pBelow = s.KnotspSat[N - 2];
     const double hB = s.bubbleEnthalpy[N - 1], hD = s.dewEnthalpy[N - 1];
-    const int i = s.nStepp - 2, iBelow = std::max(0, static_cast<int>(std::upper_bound(s.Knotsp.begin(), s.Knotsp.end(),
-                                                                                       pBelow) - s.Knotsp.begin()) - 1);
-    if (!(s.iPcrit == i && c.p > s.pKnotLast)) return false;
-    const double sB = value(kSplineEntropyProperty, i, pTop, hB);
-    const double sD = value(kSplineEntropyProperty, i, pTop, hD);
-    if (s.sphFundamental)
-        return std::min(hB, hD) < c.h && c.h < std::max(hB, hD) && std::min(sB, sD) < c.s && c.s < std::max(sB, sD);
-    const DomeTop top{pTop,
-                      value(0, i, pTop, hB),
-                      hB,
-                      hD,
-                      1 / value(1, i, pTop, hB),
-                      1 / value(1, i, pTop, hD),
-                      sB,
-                      sD,
-                      pBelow,
-                      value(0, std::min(iBelow, i), pBelow, s.bubbleEnthalpy[N - 2])};
-    return criticalPointConsistent(c, false, CriticalPointData(), top);
+    if (!(s.iPcrit == s.nStepp - 2 && c.p > s.pKnotLast)) return false;
+    // The saturation curves over temperature were sampled from the source,
+    // cosine-spaced from the lowest saturation temperature towards its
+    // critical temperature: the knots fix that temperature (the spacing of
+    // the requested count, of which a few samples may have been dropped next
+    // to the critical point), and the pressures lead to its pressure.
+    if (s.KnotsTSat.size() != N || N < 3) return false;
+    const double T0 = s.KnotsTSat[0], Tn = s.KnotsTSat[N - 1];
+    bool spacing = false;
+    for (size_t requested = N; requested <= N + 8 && !spacing; ++requested) {
+        const double w = M_PI / static_cast<double>(requested);
+        const double Tc = T0 + (Tn - T0) * 2 / (1 - std::cos(static_cast<double>(N - 1) * w));
+        spacing = std::fabs(Tc - c.T) <= 1e-9 * c.T;
+    }
+    if (!spacing || !saturationCurveReachesCriticalPoint(s.KnotsTSat, s.bubblePressure, c)) return false;
+    // Its enthalpy lies between the saturation enthalpies of the top sample
+    // (the source's), or beyond them by at most their distance; its density
+    // and entropy near the table's saturated states there (the density
+    // within half and twice theirs, the entropy within 5 % beyond them: the
+    // table's own values next to the critical point carry its error).
+    const auto near = [](double x, double a, double b, double slack) {
+        const double w = std::max(std::fabs(a - b), slack);
+        return std::min(a, b) - w <= x && x <= std::max(a, b) + w;
+    };
+    if (!near(c.h, hB, hD, 1e-6 * std::max(std::fabs(hB), std::fabs(hD))) || !(c.cp > 0 && c.kappa > 0))
+        return false;
+    const int i = s.nStepp - 2;
+    const double pTop = s.KnotspSat[N - 1];
+    const double sB = value(kSplineEntropyProperty, i, pTop, hB), sD = value(kSplineEntropyProperty, i, pTop, hD);
+    if (!near(c.s, sB, sD, 0.05 * (std::fabs(sB) + std::fabs(sD)) + 10)) return false;
+    if (s.sphFundamental) return c.d > 0;
+    const double dB = 1 / value(1, i, pTop, hB), dD = 1 / value(1, i, pTop, hD);
+    return c.d >= 0.5 * std::min(dB, dD) && c.d <= 2 * std::max(dB, dD);
 }
 
 }  // namespace
@@ -173,21 +197,24 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
     const int P = nStepp, H = nSteph, N = nStepSat;
     const bool older = version != kCurrentVersion;
     const auto write = [&](FILE* f) {
-        const auto knots = [&](const std::vector<double>& values) {
-            return older ? putByteShifted(f, values, N) : putArray(f, values, N);
+        const auto knots = [&](const std::vector<double>& values, bool mark) {
+            return older ? putByteShifted(f, values, N, mark) : putArray(f, values, N);
         };
-        const auto rowIndices = [&](const std::vector<int>& values) {
-            return older ? putOneBased(f, values, P) : putArray(f, values, P);
+        const auto rowIndices = [&](const std::vector<int>& values, bool mark) {
+            if (older) return putOneBased(f, values, P);
+            std::vector<int> marked(values.begin(), values.begin() + P);
+            if (mark) marked.back() = kBlockFollowsIndex;
+            return putArray(f, marked, P);
         };
         bool ok = put(f, std::int32_t(version)) && put(f, molarMass) && put(f, std::int32_t(P)) &&
                   put(f, std::int32_t(H)) && put(f, pMin) && put(f, hMin) && put(f, pMax) && put(f, hMax) &&
                   put(f, pCrit) && put(f, std::int32_t(older ? iPcrit + 1 : iPcrit)) && put(f, std::int32_t(iHcrit)) &&
                   put(f, hKnotFirst) && put(f, hKnotLast) && put(f, dh) && put(f, std::int32_t(N)) &&
                   put(f, pKnotFirst) && put(f, pKnotLast) && put(f, std::int32_t(twoPhaseRegionFix ? 1 : 0)) &&
-                  knots(KnotspSat) && knots(KnotsTSat);
+                  knots(KnotspSat, true) && knots(KnotsTSat, false);
         if (ok && twoPhaseRegionFix) ok = put(f, std::int32_t(nSteph2p));
         ok = ok && put(f, std::int32_t(sphFundamental)) && putArray(f, bubbleEnthalpy, N) &&
-             putArray(f, dewEnthalpy, N) && rowIndices(iBubble) && rowIndices(iDew) &&
+             putArray(f, dewEnthalpy, N) && rowIndices(iBubble, true) && rowIndices(iDew, false) &&
              putArray(f, bubblePressure, N) && putArray(f, dewPressure, N) && putArray(f, sigmaBubble, N) &&
              put(f, TSatLow) && putArray(f, Knotsp, P) && putArray(f, Knotsh, H);
         // The knot data the cells were built from.
@@ -204,6 +231,7 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
         }
         TableFileTail tail;
         tail.critical = critical;
+        tail.source = tableSource;
         return ok && writeTableFileTail(f, tail);
     };
     const bool written = writeFileReplacing(fileName, [&](FILE* f) { return writeChecksummed(f, write); });
@@ -218,11 +246,17 @@ void SplineInterpolationSolver::saveDataVersion(const std::string& fileName, int
 
 void SplineInterpolationSolver::loadData(std::string fileName) {
     const char* function = "SplineInterpolationSolver::loadData";
-    FILE* file = openFile(fileName, 2);
+    std::string problem;
+    FILE* file = openRegularTableFile(fileName, problem);
     if (!file) {
-        noteConstructionProblem("File " + fileName + " not found");
-        outsideRegistryLock(
-            [&] { defaultProperties->fatalError_Class(function, "File %s not found!\n", fileName.c_str()); });
+        noteConstructionProblem("File " + fileName + " " + problem);
+        outsideRegistryLock([&] {
+            if (problem == "not found")
+                defaultProperties->fatalError_Class(function, "File %s not found!\n", fileName.c_str());
+            else
+                defaultProperties->fatalError_Class(function, "File %s %s! File was not loaded!\n",
+                                                    fileName.c_str(), problem.c_str());
+        });
         return;
     }
     FileReader in(file);
@@ -249,6 +283,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
     SplineTableSet s;
     TableFileTail tail;
     bool keepCurrent[kSplineStoredPropertyCount] = {};
+    bool blockFollows = false;
     const bool valid = [&] {
         std::int32_t P, H, N, iPc, iHc, fix = 0, sph = 0, n2p = 0;
         if (!(in.get(s.molarMass) && in.get(P) && in.get(H) && in.get(s.pMin) && in.get(s.hMin) && in.get(s.pMax) &&
@@ -274,7 +309,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             s.KnotspSat.assign(static_cast<size_t>(N), std::nan(""));
             s.KnotsTSat.assign(static_cast<size_t>(N), std::nan(""));
         } else if (version < kCurrentVersion) {
-            if (!(getByteShifted(in, s.KnotspSat, N) && getByteShifted(in, s.KnotsTSat, N))) return false;
+            if (!(getByteShifted(in, s.KnotspSat, N, &blockFollows) && getByteShifted(in, s.KnotsTSat, N))) return false;
         } else if (!(in.getArray(s.KnotspSat, N) && in.getArray(s.KnotsTSat, N))) {
             return false;
         }
@@ -301,6 +336,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         for (int r = 0; r < P - 1; ++r)
             if (!inRange(s.iBubble[static_cast<size_t>(r)], 0, H - 1) || !inRange(s.iDew[static_cast<size_t>(r)], 0, H - 1))
                 return false;
+        if (version == kCurrentVersion) blockFollows = s.iBubble[static_cast<size_t>(P - 1)] == kBlockFollowsIndex;
         s.iBubble[static_cast<size_t>(P - 1)] = s.iBubble[static_cast<size_t>(P - 2)];
         s.iDew[static_cast<size_t>(P - 1)] = s.iDew[static_cast<size_t>(P - 2)];
         if (!finiteAscending(s.Knotsp) || !finiteAscending(s.Knotsh)) return false;
@@ -381,8 +417,10 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
         }
         // (A regeneration keeps tables of its own, whose point is its own.)
         const bool regenerated = std::find(std::begin(keepCurrent), std::end(keepCurrent), true) != std::end(keepCurrent);
-        return readTableFileTail(in, tail) && tail.pressure.empty() && tail.temperature.empty() &&
-               (!tail.present() || regenerated || splineCriticalPointConsistent(s, tail.critical, stateLimitation));
+        if (!readTableFileTail(in, tail) || !tail.pressure.empty() || !tail.temperature.empty()) return false;
+        // A file that announces its block must end with it.
+        if (!tail.present()) return !blockFollows;
+        return regenerated || splineCriticalPointConsistent(s, tail.critical, stateLimitation);
     }();
     closeFile(file);
     if (!valid) {
@@ -410,6 +448,7 @@ void SplineInterpolationSolver::loadData(std::string fileName) {
             s.*v = std::move(this->*v);
     }
     logUncheckedTableFile(fileName, tail);
+    s.tableSource = tail.source;
     static_cast<SplineTableSet&>(*this) = std::move(s);
     deriveAfterLoad(version, tail);
     tlog_c("Interpolation file %s successfully loaded\n", fileName.c_str());

@@ -4,6 +4,7 @@
 // (p, s), (p, T) and (p, d)).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "framework/SolverMap.h"
@@ -520,12 +521,36 @@ void SplineInterpolationSolver::packSurfaces() {
         pressureBuckets_.build(Knotsp.data(), nStepp, true);
         saturationBuckets_.build(KnotspSat.data(), nStepSat, false);
         packedCells_.swap(packed);
+        packedBounds_ = tableBounds();
     } catch (const std::bad_alloc&) {
         // The surfaces serve the evaluation alone.
         dropPackedSurfaces();
         return;
     }
     packedGeneration_ = nextPackedGeneration();
+}
+
+bool SplineInterpolationSolver::refusedBeyondTable(RefrigerantProperties* r, double p, double h,
+                                                   const char* function) const {
+    return nStepp >= 3 && nSteph >= 3 && refusedStateBeyondTable(r, p, h, currentBounds(), function);
+}
+
+bool SplineInterpolationSolver::refusedInversion(RefrigerantProperties* r, double p, double h, char input, double given,
+                                                 const char* function) const {
+    if (std::isnan(h)) {
+        // No enthalpy of the table's row at p gives the input.
+        r->h = NAN;
+        refusedStateBeyondTable(r, -1, NAN, tableBounds(), nullptr);
+        r->error_Class(function,
+                       "The state at p=%g Pa, %c=%g lies beyond the table: no state of the table at this pressure has "
+                       "it; the table gives no value there (-1).\n",
+                       p, input, given);
+    } else if (!refusedBeyondTable(r, p, h, function)) {
+        return false;
+    }
+    r->p = p;
+    r->h = -1;
+    return true;
 }
 
 void SplineInterpolationSolver::dropPackedSurfaces() {
@@ -540,6 +565,7 @@ void SplineInterpolationSolver::compute1PProperties_phxi(double p, double h, con
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p = p;
     r->h = h;
+    if (refusedBeyondTable(r, p, h, "SplineInterpolationSolver::compute1PProperties_phxi")) return;
     if (r->deactivateTwoPhaseRegion) {
         onePhaseStep(p, continuedEnthalpy(*this, p, h, r), r);
         r->h = h;
@@ -579,6 +605,20 @@ void SplineInterpolationSolver::onePhaseValues(double p, double h, SplineVLEFlui
         evaluateSPH(i, j, pl, hl, &v);
         r->ip = i;
         r->ih = j;
+        // Every property of the fundamental form comes from derivatives of
+        // the entropy surface (the heat capacity, compressibility and speed
+        // of sound from its second derivatives): where they give no stable
+        // state (in liquids the density itself may turn negative), the state
+        // is not given.
+        if (!(v.d > 0 && v.d < 1e20 && v.T > 0 && v.cp > 0 && v.kappa > 0 && v.w > 1e-5)) {
+            r->error_Class("SplineInterpolationSolver::compute1PProperties_phxi",
+                           "The state at p=%g Pa, h=%g J/kg is no stable state of the table's fundamental form s(p, h) "
+                           "(SPH): its derivatives give T=%g K, d=%g kg/m3, cp=%g J/(kg K), kappa=%g 1/Pa; the table "
+                           "gives no value there (-1).\n",
+                           p, h, v.T, v.d, v.cp, v.kappa);
+            refusedStateBeyondTable(r, -1, NAN, tableBounds(), nullptr);
+            return;
+        }
     } else {
         const bool derivatives = r->derivativesRequested;
         double vpp, vhh, vph;
@@ -670,12 +710,119 @@ double SplineInterpolationSolver::invertAlongEnthalpy(const CellGrid& surface, d
     j = std::max(0, std::min(j, nSteph - 2));
     r->ih = j;
     double h = 0.5 * (Knotsh[static_cast<size_t>(j)] + Knotsh[static_cast<size_t>(j) + 1]);
-    if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) != 1)
-        r->error_Class(functionName,
-                       "could not calculate h from %c with p=%g and %c=%g, inversion failed due to numerical "
-                       "inaccuracy.\n",
-                       input, givenP, input, givenY);
-    return h;
+    const auto value = [&](int cell, double x) {
+        double f = NAN;
+        NR_bcu_evaluate_simple(Knotsp.data(), Knotsh.data(), surface.get(), i, cell, &f, p, x);
+        return f;
+    };
+    // A root of the cell, inside the cell, that gives the target (a root
+    // of the cell's polynomial beyond the cell, or beyond the row's values,
+    // is none).
+    const double cellLow = Knotsh[static_cast<size_t>(j)], cellHigh = Knotsh[static_cast<size_t>(j) + 1];
+    const double slack = 1e-9 * (cellHigh - cellLow);
+    if (NR_bcu_invert(Knotsp.data(), Knotsh.data(), surface.get(), i, j, &h, p, target) == 1 &&
+        h >= cellLow - slack && h <= cellHigh + slack &&
+        std::fabs(value(j, h) - target) <= 1e-9 * std::fabs(target) + 1e-300)
+        return h;
+    // No root in that cell: the row's values on the side bracket the
+    // target or the state lies beyond the table (NaN, refused by the caller).
+    const int last = std::max(lo, std::min(hi, nSteph - 1));
+    const double f0 = value(std::min(lo, nSteph - 2), Knotsh[static_cast<size_t>(lo)]) - target;
+    const double f1 = value(std::max(last - 1, 0), Knotsh[static_cast<size_t>(last)]) - target;
+    if (!(f0 * f1 <= 0)) return NAN;
+    // Bisection over the knots, then within the cell.
+    int a = lo, b = last;
+    while (b - a > 1) {
+        const int m = (a + b) / 2;
+        ((value(m, Knotsh[static_cast<size_t>(m)]) - target) * f0 > 0 ? a : b) = m;
+    }
+    double x0 = Knotsh[static_cast<size_t>(a)], x1 = Knotsh[static_cast<size_t>(b)];
+    double g0 = value(a, x0) - target;
+    for (int n = 0; n < 200 && x1 - x0 > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(x0) + std::fabs(x1));
+         ++n) {
+        const double xm = 0.5 * (x0 + x1), gm = value(a, xm) - target;
+        if (gm == 0) return xm;
+        if ((gm > 0) == (g0 > 0)) {
+            x0 = xm;
+            g0 = gm;
+        } else {
+            x1 = xm;
+        }
+    }
+    r->ih = a;
+    (void)functionName, (void)input, (void)givenP, (void)givenY;
+    return 0.5 * (x0 + x1);
+}
+
+double SplineInterpolationSolver::invertFundamentalAlongEnthalpy(double p, double target, char input, int side,
+                                                                 SplineVLEFluidCache* r, const char* functionName,
+                                                                 double givenP, double givenY) const {
+    int i = r->ip;
+    getPressureIndex(&p, &i);
+    r->ip = i;
+    int lo = 0, hi = nSteph - 1;
+    if (side == 0) hi = std::max(1, std::min(iBubble[static_cast<size_t>(i)], nSteph - 1));
+    if (side == 1) lo = std::max(0, std::min(iDew[static_cast<size_t>(i)], nSteph - 2));
+    const auto residual = [&](double h) {
+        int j = std::max(lo, std::min(static_cast<int>(std::floor((h - hKnotFirst) / dh)), hi - 1));
+        SplinePointValues v;
+        evaluateSPH(i, j, p, h, &v);
+        return (input == 'T' ? v.T : v.d) - target;
+    };
+    const auto knot = [&](int j) { return Knotsh[static_cast<size_t>(j)]; };
+    // The knots over which the residual changes sign (it rises with h for T
+    // and falls for d in a source; either way here), then the root in that
+    // cell; none: no state of the row has the input (NaN, refused by the
+    // caller).
+    // (A scan over quarters of the cells: the density of a liquid may pass
+    // a maximum.)
+    // The one-phase part of the side alone: from the dew line up, or up to
+    // the bubble line (the surface inside the filled dome is no one-phase
+    // state, and its slopes there may give any temperature).
+    (void)functionName, (void)givenY;
+    double start = knot(lo), end = knot(hi);
+    if (side >= 0 && r->p_bubble == givenP && std::isfinite(r->h_bubble) && std::isfinite(r->h_dew) &&
+        r->h_dew > r->h_bubble) {
+        if (side == 1) start = std::max(start, r->h_dew);
+        if (side == 0) end = std::min(end, r->h_bubble);
+    }
+    if (!(end > start)) return NAN;
+    const int steps = std::max(1, static_cast<int>(std::ceil(4 * (end - start) / dh)));
+    double a = start, fa = residual(a), b = a, fb = fa;
+    bool found = false;
+    for (int step = 1; step <= steps && !found; ++step) {
+        b = step == steps ? end : start + (end - start) * step / steps;
+        fb = residual(b);
+        found = std::isfinite(fa) && std::isfinite(fb) && fa * fb <= 0;
+        if (!found) {
+            a = b;
+            fa = fb;
+        }
+    }
+    if (!found) return NAN;
+    if (fa == 0) return a;
+    if (fb == 0) return b;
+    if (fa * fb > 0) return NAN;
+    // Regula falsi (Illinois) in the bracket, to the rounding of h.
+    int kept = 0;
+    for (int n = 0; n < 100 && b - a > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(a) + std::fabs(b)); ++n) {
+        double c = b - fb * (b - a) / (fb - fa);
+        if (!(c > a && c < b)) c = 0.5 * (a + b);
+        const double fc = residual(c);
+        if (fc == 0) return c;
+        if ((fc > 0) == (fa > 0)) {
+            a = c;
+            fa = fc;
+            if (kept == -1) fb *= 0.5;
+            kept = -1;
+        } else {
+            b = c;
+            fb = fc;
+            if (kept == 1) fa *= 0.5;
+            kept = 1;
+        }
+    }
+    return std::fabs(fa) <= std::fabs(fb) ? a : b;
 }
 
 namespace {
@@ -704,6 +851,10 @@ void SplineInterpolationSolver::compute1PProperties_psxi(double p, double s, con
                                          : invertAlongEnthalpy(sCMatrix, finitePressure(p), sl, side, r,
                                                                "SplineInterpolationSolver::compute1PProperties_psxi",
                                                                's', p, s);
+    if (refusedInversion(r, p, h, 's', s, "SplineInterpolationSolver::compute1PProperties_psxi")) {
+        r->s = sl;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->s = sl;
@@ -713,7 +864,7 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
                                                          RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     const double Tl = finiteValue(T);
-    if (!TCMatrix || nStepp < 3) {
+    if (!(sphFundamental ? static_cast<bool>(sCMatrix) : static_cast<bool>(TCMatrix)) || nStepp < 3) {
         markUnavailable(r);
         r->p = p;
         r->T = T;
@@ -724,12 +875,20 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'T', Tl, r, &hSat)
                      : phase >= 0               ? phase
                                                 : domeSide(r, p, Tl <= r->T_l);
-    const double h = std::isfinite(hSat)
-                         ? hSat
-                         : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
-                                                              "SplineInterpolationSolver::compute1PProperties_pTxi",
-                                                              'T', p, T),
-                                          phase, r);
+    const char* function = "SplineInterpolationSolver::compute1PProperties_pTxi";
+    // (The fundamental form answers from its entropy surface alone, as its
+    // file holds it.)
+    const double h = std::isfinite(hSat)          ? hSat
+                     : sphFundamental ? enthalpyOnSide(invertFundamentalAlongEnthalpy(finitePressure(p), Tl, 'T', side,
+                                                                                      r, function, p, T),
+                                                       phase, r)
+                                      : enthalpyOnSide(invertAlongEnthalpy(TCMatrix, finitePressure(p), Tl, side, r,
+                                                                           function, 'T', p, T),
+                                                       phase, r);
+    if (refusedInversion(r, p, h, 'T', T, function)) {
+        r->T = T;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->T = T;
@@ -738,7 +897,7 @@ void SplineInterpolationSolver::compute1PProperties_pTxi(double p, double T, con
 void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
                                                          RefrigerantProperties* props) {
     auto* r = static_cast<SplineVLEFluidCache*>(props);
-    if (!vCMatrix || nStepp < 3) {
+    if (!(sphFundamental ? static_cast<bool>(sCMatrix) : static_cast<bool>(vCMatrix)) || nStepp < 3) {
         markUnavailable(r);
         r->p = p;
         r->d = d;
@@ -751,10 +910,16 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
         v = 1 / d;
     double hSat = NAN;
     const int side = r->deactivateTwoPhaseRegion ? continuedSide(*this, p, 'd', 1 / v, r, &hSat) : domeSide(r, p, d >= r->d_l);
+    const char* function = "SplineInterpolationSolver::compute1PProperties_pdxi";
     const double h = std::isfinite(hSat) ? hSat
-                                         : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r,
-                                                               "SplineInterpolationSolver::compute1PProperties_pdxi",
-                                                               'd', p, d);
+                     : sphFundamental    ? invertFundamentalAlongEnthalpy(finitePressure(p), 1 / v, 'd', side, r,
+                                                                          function, p, d)
+                                         : invertAlongEnthalpy(vCMatrix, finitePressure(p), v, side, r, function, 'd',
+                                                               p, d);
+    if (refusedInversion(r, p, h, 'd', d, function)) {
+        r->d = d;
+        return;
+    }
     compute1PProperties_phxi(p, h, xi, r);
     r->p = p;
     r->d = d;
@@ -762,11 +927,12 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
 
 void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*,
                                                          RefrigerantProperties* r) {
-    refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi",
-                             "InputChoice dT is not implemented in SplineInterpolationSolver\n");
+    refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi");
 }
 
-void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) { r->sigma = sigma_T(r->T, r); }
+void SplineInterpolationSolver::computeSurfaceTension(RefrigerantProperties* r) {
+    r->sigma = tableStateGiven(r) ? sigma_T(r->T, r) : -1;
+}
 
 void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties* r) {
     if (r->isTwoPhase && r->interpolateTransportProperties) {
@@ -775,7 +941,7 @@ void SplineInterpolationSolver::computeTransportProperties(RefrigerantProperties
         r->nu = 1 / ((1 - q) * r->d_l / r->eta_l + q * r->d_v / r->eta_v);
         r->eta = r->nu * r->d;
     }
-    r->sigma = sigma_T(r->T, r);
+    r->sigma = tableStateGiven(r) ? sigma_T(r->T, r) : -1;
     // Without viscosity or conductivity (SPH tables, no tables) there is no
     // Prandtl number either.
     r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);

@@ -117,6 +117,10 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
                            hKnotLast,  dh,        pKnotFirst, pKnotLast, TSatLow, curveFirst, curveLast, curveStep};
     for (const double v : head)
         if (!std::isfinite(v)) return refuse("a grid value is not finite");
+    const double criticalValues[] = {critical.T,     critical.p,    critical.d,     critical.h,      critical.s,
+                                     critical.cp,    critical.beta, critical.kappa, critical.lambda, critical.eta};
+    for (const double v : criticalValues)
+        if (!std::isfinite(v)) return refuse("a critical value is not finite");
     // The first row's cells as exported: widened to the cells of the
     // saturated states at the pressures the state limitation draws below the
     // first knot (less than half a cell), so that the compiled-in table
@@ -135,6 +139,11 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
             rowBubble[0] = std::max(rowBubble[0], enthalpyCell(limitToEnthalpyAxis(hl, Knotsh.data(), H), 0));
             rowDew[0] = std::min(rowDew[0], enthalpyCell(limitToEnthalpyAxis(hv, Knotsh.data(), H), 0));
         }
+        // The two runs of the row may meet, never overlap: each cell is
+        // written once, in the order the header's completion reads them
+        // (before, an overlap wrote its cells twice and shifted every later
+        // row's cells by as many).
+        rowBubble[0] = std::min(rowBubble[0], rowDew[0]);
     }
     const auto written = [&](int i, int j) {
         const int low = rowBubble[static_cast<size_t>(i)], high = rowDew[static_cast<size_t>(i)];
@@ -206,6 +215,9 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
         for (int k = 0; k < kSplineStoredPropertyCount; ++k)
             writeDMatrixCoeff_2File(f, cubes[k], pre, rebuilt[k]->get(), rowBubble.data(), rowDew.data(), P, H, 4, 4, true);
 
+        std::fprintf(f, "static const double %s_criticalPoint[10] = {", pre);
+        for (size_t k = 0; k < 10; ++k) std::fprintf(f, k ? ",%.17g" : "%.17g", criticalValues[k]);
+        std::fputs("};\n", f);
         std::fprintf(f, "static struct SplineInterpolConfigStructure SIDM_%s = {%d,0,\n", pre, kind);
         std::fprintf(f, "\t%i,%i,%i,%i,%i,\n", P, H, iPcrit, iHcrit, N);
         std::fprintf(f, "\t%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,\n", betaOffset, molarMass, pMin,
@@ -245,8 +257,10 @@ void SplineInterpolationSolver::export_code_C(const std::string& dataPath, const
                    "\t}\n"
                    "\tobj->twoPhaseRegionFix = 0;\n"
                    "\tobj->nSteph2p = 0;\n"
-                   "\tobj->sphFundamental = 0;\n"
-                   "\tobj->_flagInitialized = 1;\n"
+                   "\tobj->sphFundamental = 0;\n",
+                   f);
+        std::fprintf(f, "\tobj->criticalPoint = %s_criticalPoint;\n", pre);
+        std::fputs("\tobj->_flagInitialized = 1;\n"
                    "\treturn obj;\n"
                    "}\n",
                    f);

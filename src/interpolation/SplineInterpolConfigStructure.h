@@ -65,6 +65,12 @@ struct SplineInterpolConfigStructure {
     double**** qCMatrix2p;
     double**** TFractionCMatrix2p;
     double**** vFractionCMatrix2p;
+
+    /* The critical point of the table as its file holds it: T, p, d, h, s,
+     * cp, beta, kappa, lambda, eta. Set by the header's constructor function;
+     * null in headers written without it (the medium then takes the values
+     * at its critical knot). */
+    const double* criticalPoint;
 };
 
 /* Pointer cube for the completion functions of the generated headers: rows x

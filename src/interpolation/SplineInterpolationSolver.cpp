@@ -167,6 +167,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
         } else {
             tabulateData(sourceMediumName, options, defaultProperties);
             if (nStepp > 0 && options.find("OPTIMIZE_") != std::string::npos) OptimizeSplines();
+            refusesGeneratedGrid();
         }
     } else if (mediumName == "LOADSPLINE") {
         ParseString2(options, numericOptions, vectorOptions, textOptions);
@@ -193,6 +194,7 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
                 loadData(path);
                 generatedForRebuild_ = false;
                 OptimizeSplines();
+                refusesGeneratedGrid();
             }
         }
     } else {
@@ -232,10 +234,10 @@ SplineInterpolationSolver::SplineInterpolationSolver(std::string mediumWord, std
     tripleData_[1] = TSatLow;
     pT = &tripleData_[0];
     TT = &tripleData_[1];
-    if (hasTables())
-        takeTableRange(*this, pMin, pMax, hMin, hMax,
-                       stateLimitation ? "the state is drawn smoothly into half a cell beyond the table's end knots"
-                                       : "the table's edge cells are extended");
+    if (hasTables()) {
+        const TableBounds b = tableBounds();
+        takeTableRange(*this, b.pLow, b.pHigh, b.hLow, b.hHigh, kBeyondTheTable);
+    }
     finishConstruction(hasTables(), "it holds no tables");
 }
 

@@ -163,6 +163,32 @@ public:
 
     // Tables were built or loaded (a loaded SPH table holds the entropy surface alone).
     bool hasTables() const { return nStepp > 0 && static_cast<bool>(sphFundamental ? sCMatrix : TCMatrix); }
+    // The pressures and enthalpies of the grid (its first and last knots):
+    // the table's states; none beyond them.
+    // (The requested range, of which the end knots are powers to rounding.)
+    TableBounds tableBounds() const {
+        return {pressureLow(), pressureHigh(), std::min(hMin, Knotsh.front()),
+                std::max(hMax, Knotsh[static_cast<size_t>(nSteph) - 1])};
+    }
+    // The same, kept with the packed surfaces (the path of every state).
+    TableBounds currentBounds() const { return packedGeneration_ ? packedBounds_ : tableBounds(); }
+    // The pressures of the grid's first and last knot (0 and infinity
+    // without tables).
+    double pressureLow() const { return nStepp >= 3 ? std::min(pMin, Knotsp.front()) : 0; }
+    double pressureHigh() const { return nStepp >= 3 ? std::max(pMax, Knotsp.back()) : HUGE_VAL; }
+    // A state beyond the grid refused (see refusedStateBeyondTable); false
+    // for a state inside it and for a solver without tables.
+    bool refusedBeyondTable(RefrigerantProperties* r, double p, double h, const char* function) const;
+    // The check of a generated (and fitted) table: true, after the refusal,
+    // when a cell does not represent the source (the solver then holds no
+    // tables).
+    bool refusesGeneratedGrid();
+
+    // The same for a state given by p and another input (given, named
+    // input) whose enthalpy h the table found, NaN when no state of its row
+    // at p has it; the record's h -1 too.
+    bool refusedInversion(RefrigerantProperties* r, double p, double h, char input, double given,
+                          const char* function) const;
 
     // ------------------------------------------------------------ records
     VLEFluidInfoStruct getVLEFluidInfoStruct() override;
@@ -201,6 +227,7 @@ public:
     void computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     void computeDeferredSaturatedStates(RefrigerantProperties* props) override;
     void computeSaturationProperties_Txi(double T, const double* xi, RefrigerantProperties* props) override;
+    void computeSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
     // Saturation enthalpies from their splines (slope and curvature into the record).
     double h_bubble_pxi(double p, const double* xi, RefrigerantProperties* props) override;
     double h_dew_pxi(double p, const double* xi, RefrigerantProperties* props) override;
@@ -446,6 +473,12 @@ private:
     void evaluateSPH(int i, int j, double p, double h, SplinePointValues* out) const;
     // Enthalpy at which the surface of the given kind takes the target value
     // on the pressure row of p; the record gets the hints.
+    // Tables of the fundamental form s(p, h): the enthalpy at which the
+    // temperature (input 'T') or the density ('d') that the entropy
+    // surface's derivatives give reaches target along the isobar p, on the
+    // given side of the dome (as invertAlongEnthalpy).
+    double invertFundamentalAlongEnthalpy(double p, double target, char input, int side, SplineVLEFluidCache* r,
+                                          const char* functionName, double givenP, double givenY) const;
     double invertAlongEnthalpy(const CellGrid& surface, double p, double target, int side,
                                SplineVLEFluidCache* record, const char* functionName, char input, double givenP,
                                double givenY);
@@ -537,6 +570,7 @@ private:
                (static_cast<size_t>(i) * static_cast<size_t>(nSteph - 1) + static_cast<size_t>(j)) * kPackedCell;
     }
     unsigned long packedGeneration_ = 0;  // 0: no packed cells
+    TableBounds packedBounds_{0, HUGE_VAL, -HUGE_VAL, HUGE_VAL};  // tableBounds() when packed
     KnotBuckets pressureBuckets_, saturationBuckets_;
 };
 

@@ -171,12 +171,13 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
     const std::vector<double>& h2 = dew ? dewEnthalpy_2 : bubbleEnthalpy_2;
     const SideFields& side = dew ? kDew : kBubble;
     if (h.empty() || nStepSat < 2 || Knotsp.size() < 2) return -1;
-    if (p >= pCrit) {
-        // The line ends in its last value: no slope and no curvature (not
-        // those of an earlier pressure, which the derivatives would read).
+    if (p >= pCrit || (r->pc > 0 && p >= r->pc)) {
+        // The line ends in the critical state (as the saturation block at
+        // such a pressure does): no slope and no curvature (not those of an
+        // earlier pressure, which the derivatives would read).
         r->*side.slope = 0;
         r->*side.curvature = 0;
-        return h[static_cast<size_t>(nStepSat) - 1];
+        return r->pc > 0 ? r->hc : h[static_cast<size_t>(nStepSat) - 1];
     }
     // Below the first knot the line ends there (the state limitation draws
     // such pressures into the first interval instead).
@@ -191,12 +192,14 @@ double SplineInterpolationSolver::saturationEnthalpy(bool dew, double p, SplineV
 }
 
 double SplineInterpolationSolver::h_bubble_pxi(double p, const double*, RefrigerantProperties* r) {
-    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_bubble_pxi")) return -1;
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_bubble_pxi", pressureLow(), pressureHigh()))
+        return -1;
     return saturationEnthalpy(false, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
 double SplineInterpolationSolver::h_dew_pxi(double p, const double*, RefrigerantProperties* r) {
-    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_dew_pxi")) return -1;
+    if (refusedSaturationInput(p, "pressure", r, "SplineInterpolationSolver::h_dew_pxi", pressureLow(), pressureHigh()))
+        return -1;
     return saturationEnthalpy(true, p, static_cast<SplineVLEFluidCache*>(r));
 }
 
@@ -216,7 +219,9 @@ double SplineInterpolationSolver::saturatedProperty(bool dew, int property, doub
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     const SplineStoredProperty& stored = splineStoredProperties[property];
     const CellGrid& surface = this->*stored.surface;
-    if (refusedSaturationInput(p, "pressure", props, "SplineInterpolationSolver::saturatedProperty")) return -1;
+    if (refusedSaturationInput(p, "pressure", props, "SplineInterpolationSolver::saturatedProperty", pressureLow(),
+                               pressureHigh()))
+        return -1;
     if (!surface || nStepp < 3) return -1;
     if (p >= pCrit) {
         switch (stored.kind) {
@@ -400,7 +405,9 @@ void SplineInterpolationSolver::computeDeferredSaturatedStates(RefrigerantProper
 }
 
 void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProperties* props, bool defer) {
-    if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi"))
+    const TableBounds b = currentBounds();
+    if (refusedSaturationBlock(p, "pressure", props, "SplineInterpolationSolver::computeSaturationProperties_pxi",
+                               b.pLow, b.pHigh))
         return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     r->p_bubble = r->p_dew = p;
@@ -430,11 +437,18 @@ void SplineInterpolationSolver::saturationAtPressure(double p, RefrigerantProper
 
 void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const double* xi,
                                                                RefrigerantProperties* props) {
-    if (refusedSaturationBlock(T, "temperature", props, "SplineInterpolationSolver::computeSaturationProperties_Txi"))
-        return;
+    const char* function = "SplineInterpolationSolver::computeSaturationProperties_Txi";
+    // From the lowest saturation temperature of the table on.
+    const double TLow = nStepSat >= 2 && !KnotsTSat.empty() ? KnotsTSat[0] : 0;
+    if (refusedSaturationBlock(T, "temperature", props, function, TLow)) return;
     auto* r = static_cast<SplineVLEFluidCache*>(props);
     if (T >= TCrit || nStepSat < 2 || bubblePressure.empty()) {
-        criticalSaturationState(r->p_cct, T, r);
+        // (A range that ends below the critical pressure has no critical
+        // state: none at temperatures whose saturation lies beyond it.)
+        if (nStepp >= 3 && r->p_cct > pressureHigh())
+            refusedSaturationBlock(r->p_cct, "pressure", props, function, pressureLow(), pressureHigh());
+        else
+            criticalSaturationState(r->p_cct, T, r);
         return;
     }
     // Beyond the temperature knots the pressure lines end at them (below
@@ -446,11 +460,21 @@ void SplineInterpolationSolver::computeSaturationProperties_Txi(double T, const 
     NR_splint_index_1st(KnotsTSat.data(), bubblePressure.data(), bubblePressure_2.data(), r->iSat, Tl, &r->p_bubble,
                         &slope);
     NR_splint_index_1st(KnotsTSat.data(), dewPressure.data(), dewPressure_2.data(), r->iSat, Tl, &r->p_dew, &slope);
+    // Saturation pressures beyond the table's last pressure: none.
+    if (refusedSaturationBlock(std::max(r->p_bubble, r->p_dew), "pressure", props, function, pressureLow(),
+                               pressureHigh()))
+        return;
     r->h_bubble = h_bubble_pxi(r->p_bubble, xi, r);
     saturatedState(false, r->p_bubble, r->h_bubble, r);
     r->h_dew = h_dew_pxi(r->p_dew, xi, r);
     saturatedState(true, r->p_dew, r->h_dew, r);
     r->T_bubble = r->T_dew = T;
+}
+
+void SplineInterpolationSolver::computeSaturationProperties_dxi(double d, const double* xi,
+                                                               RefrigerantProperties* props) {
+    tableSaturationAtDensity(*this, d, xi, props, nStepSat >= 2 && !KnotsTSat.empty() ? KnotsTSat[0] : 0,
+                             "SplineInterpolationSolver::computeSaturationProperties_dxi");
 }
 
 // ---------------------------------------------------------------- residuals and root searches

@@ -5,6 +5,7 @@
 // it was read completely.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "numerics/Bicubic.h"
@@ -82,6 +83,11 @@ struct CriticalPointData {
 
 class SplineTableSet;
 
+// The pressures and enthalpies a table covers (its states).
+struct TableBounds {
+    double pLow, pHigh, hLow, hHigh;
+};
+
 // One of the nine stored property surfaces: where it lives, how its values
 // are stored, and the words under which options, files and logs name it.
 struct SplineStoredProperty {
@@ -155,6 +161,9 @@ public:
     // pCrit, or the source's point when the range ends below its critical
     // pressure.
     CriticalPointData critical;
+    // The name of the medium the tables were generated from (empty when
+    // unknown: a file of another writer or of an older version).
+    std::string tableSource;
 
     std::vector<double> Knotsp, Knotsh;  // Knotsh has room for nSteph + 1
     std::vector<double> KnotspSat, KnotsTSat;

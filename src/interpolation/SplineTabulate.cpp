@@ -224,6 +224,8 @@ private:
     void tabulateSpline();
 };
 
+
+
 void SplineTableBuilder::saturationLinesOverPressure() {
     tlog_c("Caching \n");
     SaturationSamples lines = sampleSaturationLines(s.pKnotFirst, s.pCrit, s.nStepSat, [&](double p) {
@@ -699,12 +701,12 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
             return fatal("Failed to calculate the data field because the lower limit (=%g) for the specific enthalpy "
                          "is too close to the two phase region at the lowest pressure (h_bubble=%g), minimum "
                          "enthalpy should stay below %g",
-                         s.hKnotFirst, low.hBubble, low.hBubble - m2);
+                         s.hMin, low.hBubble, low.hBubble - m2);
         if (low.hDew > s.hMax - m2)
             return fatal("Failed to calculate the data field because the upper limit (=%g) for the specific enthalpy "
                          "is too close to the two phase region at the lowest pressure (h_dew=%g), maximum enthalpy "
                          "should stay above %g",
-                         s.hKnotLast, low.hDew, low.hDew + m2);
+                         s.hMax, low.hDew, low.hDew + m2);
     }
     {
         const SaturationPair first = saturation(s.pKnotFirst + 1);
@@ -774,7 +776,57 @@ bool SplineTableBuilder::run(const std::string& sourceName) {
     s.packSurfaces();
 
     releaseSource();
+    s.tableSource = sourceName;
     tlog_c("Finished caching\n");
+    return true;
+}
+
+// Samples in every cell (two pressures, two enthalpies; a fundamental form
+// also next to the saturation lines of the sampled pressures): a cell whose
+// states are no states of the source ends the generation (after its fit),
+// naming the cell and a finer grid; the solver is left without tables.
+bool SplineInterpolationSolver::refusesGeneratedGrid() {
+    if (!hasTables()) return false;
+    const int P = nStepp, H = nSteph;
+    const std::string fault = tableGridFault(*this, 2 * (P - 1), [&](int k, GridCheckRow& row) {
+        const int i = k / 2;
+        const double a = Knotsp[static_cast<size_t>(i)], b = Knotsp[static_cast<size_t>(i) + 1];
+        row.p = a + (k % 2 ? 0.75 : 0.25) * (b - a);
+        row.pLow = a;
+        row.pHigh = b;
+        row.samples.clear();
+        for (int j = 0; j + 1 < H; ++j) {
+            const double h0 = Knotsh[static_cast<size_t>(j)], h1 = Knotsh[static_cast<size_t>(j) + 1];
+            for (double u : {0.25, 0.75}) row.samples.push_back({h0 + u * (h1 - h0), h0, h1});
+        }
+        // A fundamental form next to the saturation lines too, where the
+        // filled dome meets the one-phase cells: its temperature, the
+        // inverse of a slope, is most sensitive there.
+        if (sphFundamental && row.p < pCrit) {
+            const double step = Knotsh[1] - Knotsh[0];
+            const double lines[2] = {h_bubble_pxi(row.p, nullptr, defaultProperties),
+                                     h_dew_pxi(row.p, nullptr, defaultProperties)};
+            for (int side = 0; side < 2; ++side)
+                for (double f : {0.02, 0.1}) {
+                    const double h = lines[side] + (side ? f : -f) * step;
+                    const auto j = static_cast<size_t>(std::max(0, std::min(H - 2, static_cast<int>((h - Knotsh[0]) / step))));
+                    if (h > Knotsh[0] && h < Knotsh[static_cast<size_t>(H) - 1])
+                        row.samples.push_back({h, Knotsh[j], Knotsh[j + 1]});
+                }
+        }
+        return true;
+    }, sphFundamental);  // (a fundamental form refuses its unstable states at every call)
+    if (fault.empty()) return false;
+    char grid[256];
+    std::snprintf(grid, sizeof grid, "P=[%g:%g:%d],H=[%g:%g:%d],NSTEPSAT=%d", pMin, pMax, 2 * P - 1, hMin, hMax,
+                  2 * H - 1, 2 * nStepSat);
+    const std::string text = gridFaultRefusal(fault, grid);
+    outsideRegistryLock([&] { defaultProperties->fatalError_Class(kGenerationName, "%s", text.c_str()); });
+    dropPackedSurfaces();
+    nStepp = nSteph = nStepSat = 0;
+    pCrit = 0;
+    useCriticalPoint(CriticalPointData());
+    noteConstructionProblem(text);
     return true;
 }
 

@@ -64,10 +64,17 @@ void SplineInterpolationSolver::mixTwoPhaseState(const SplineTwoPhaseMixing& m, 
     const double V = m.V != 0 ? m.V : v;
     r->kappa = V / M;
     r->beta = B * V / M;
-    if (ownSpeedOfSound)
-        r->w = std::sqrt(std::max(1e-10, 1 / (r->drhodp_hxi + r->drhodh_pxi / d)));
-    else
+    if (ownSpeedOfSound) {
+        // Saturated states whose derivatives give no positive 1/w^2 give no
+        // speed of sound of their mixture (-1: the call says so).
+        const double inverse = 1 / (r->drhodp_hxi + r->drhodh_pxi / d);
+        r->w = inverse > 1e-10 ? std::sqrt(inverse) : -1;
+    }
+    else {
         computeTwoPhaseSpeedOfSound(r);
+        // (Its floor, 1e-5 m/s, is no speed of sound either.)
+        if (!(r->w > 1e-5)) r->w = -1;
+    }
     r->gamma = r->kappa * d * d / (d * r->drhodp_hxi + r->drhodh_pxi);
 }
 

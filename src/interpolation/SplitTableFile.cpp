@@ -160,9 +160,19 @@ bool takeSplitTableFileTail(SplitTableSet& s, TableFileTail& tail, const Critica
         return true;
     }
     const int P = s.rowCount - 1;
-    const bool reaches = close(tail.critical.p, s.pCrit, s.pCrit);
-    if (!reaches && s.criticalRow != P) return false;
-    if (!criticalPointConsistent(tail.critical, reaches, rowPoint, lastRowTop(s))) return false;
+    const CriticalPointData& c = tail.critical;
+    // The rule by which the generation chose between its critical row's
+    // point and the source's.
+    const bool reaches = rowAtCriticalPressure(s.pCrit, c.p);
+    if (!reaches) {
+        // The source's point: the one whose temperature, enthalpy and
+        // entropy split the file's inverse tables.
+        const double span = std::fabs(s.rightEnthalpyOrigin[0] - s.leftEnthalpyOrigin[0]) + 1;
+        if (s.criticalRow != P || !close(c.T, s.TSplit, s.TSplit, 1e-12) || !close(c.h, s.hcSource, span, 1e-12) ||
+            !close(c.s, s.sSplit, std::fabs(s.sSplit) + 1, 1e-12))
+            return false;
+    }
+    if (!criticalPointConsistent(c, reaches, rowPoint, lastRowTop(s))) return false;
     const std::vector<double>& T = tail.temperature;
     if (!T.empty()) {
         const std::vector<double>& p = tail.saturationPressure;

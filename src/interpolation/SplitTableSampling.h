@@ -14,6 +14,7 @@
 #include "framework/RefrigerantProperties.h"
 #include "interpolation/SplineInterpolationSolver.h"
 #include "interpolation/SplitTableSolver.h"
+#include "interpolation/TableFileReader.h"
 #include "interpolation/TableMediumShared.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
@@ -66,6 +67,19 @@ public:
             if (!(t.hMin + 3 * dh <= low.hB && low.hD <= t.hMax - 3 * dh))
                 return fatal("Failed to calculate the data field because the upper limit and lower limit for the "
                              "specific enthalpy don't enclose the two phase region at the lowest pressure");
+            // A blend of one component whose two-phase temperature glides
+            // (dew above bubble temperature) has no one saturation line
+            // either: its (p, T) states inside the glide would take a
+            // saturated state.
+            for (double p : {t.pMin, std::sqrt(t.pMin * std::min(t.pMax, pcSource))}) {
+                const SourceSaturation sat = p == t.pMin ? low : saturation(p);
+                if (std::fabs(sat.TD - sat.TB) > 1e-6 * std::fabs(sat.TB))
+                    return fatal("Failed to calculate the data field because the source medium's two-phase "
+                                 "temperature glides (bubble %g K, dew %g K at p=%g Pa); linear and bicubic tables "
+                                 "take sources with one saturation temperature per pressure (a spline table follows "
+                                 "the glide)",
+                                 sat.TB, sat.TD, p);
+            }
         }
         return true;
     }
@@ -108,7 +122,7 @@ public:
             if (right && t.pCrit == 0) {
                 // (A row at the critical pressure to the rounding of the row
                 // pressures is the critical row, as a load of the file finds.)
-                if (p >= pcSource || pcSource - p <= 1e-12 * pcSource) {
+                if (rowAtCriticalPressure(p, pcSource)) {
                     t.pCrit = p;
                     t.criticalRow = i;
                 } else {

@@ -6,6 +6,8 @@
 // tables; a set owns everything it holds and can be moved as a whole.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "interpolation/SplineTables.h"
@@ -56,6 +58,27 @@ struct SplitTableSet {
     // The critical point the medium reports: the values of the critical row,
     // or the source's point when the range ends below its critical pressure.
     CriticalPointData critical;
+    // The name of the medium the tables were generated from (empty when
+    // unknown: a file of another writer or of an older version).
+    std::string tableSource;
+
+    // The pressures and enthalpies of the table's states (its first and last
+    // row, its enthalpy range); none beyond them.
+    TableBounds tableBounds() const {
+        if (rowPressure.empty()) return {0, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+        return {std::min(pMin, rowPressure.front()), std::max(pMax, rowPressure.back()), hMin, hMax};
+    }
+    // The saturation temperatures the table holds: from the first row's
+    // bubble temperature up to its critical row's (unbounded when that row
+    // reaches the critical pressure: the critical state above).
+    double lowestSaturationTemperature() const {
+        if (!saturationTemperature.empty()) return saturationTemperature.front();
+        return leftT && !rowPressure.empty() ? leftT.get()[0][0] : 0;
+    }
+    double highestSaturationTemperature() const {
+        if (!leftT || !(critical.p > pCrit)) return HUGE_VAL;
+        return TCritTable;
+    }
 
     // Pressure axis (rowCount, logarithms, inner limits, rowPressure) from
     // pMin, pMax and pressureSteps.

@@ -13,6 +13,7 @@
 #include "interpolation/BicubicSplineInterpolationSolver.h"
 #include "interpolation/LinearInterpolationSolver.h"
 #include "interpolation/SplineInterpolationSolver.h"
+#include "interpolation/TableFileReader.h"
 #include "interpolation/TableMediumShared.h"
 #include "numerics/Spline1D.h"
 #include "zelmo/vle.h"
@@ -286,11 +287,58 @@ std::string SplitTableSolver<Set>::loadPath(const std::string& fileName, const c
 }
 
 template <class Set>
+bool SplitTableSolver<Set>::refusesGeneratedGrid(const char* function) {
+    const Set& t = *this;
+    const int P = t.pressureSteps;
+    // Two pressures per row cell, eight in the two cells next to the
+    // critical row (where the properties change fastest).
+    std::vector<std::pair<size_t, double>> isobars;
+    for (int i = 0; i < P; ++i) {
+        const bool critical = i == t.criticalRow - 1 || i == t.criticalRow;
+        for (double w : critical ? std::vector<double>{0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875, 0.8125, 0.9375}
+                                 : std::vector<double>{0.25, 0.75})
+            isobars.emplace_back(static_cast<size_t>(i), w);
+    }
+    const std::string fault = tableGridFault(*this, static_cast<int>(isobars.size()), [&](int k, GridCheckRow& row) {
+        const size_t i = isobars[static_cast<size_t>(k)].first;
+        const double w = isobars[static_cast<size_t>(k)].second;
+        row.pLow = t.rowPressure[i];
+        row.pHigh = t.rowPressure[i + 1];
+        row.p = row.pLow + w * (row.pHigh - row.pLow);
+        row.samples.clear();
+        const auto at = [&](const std::vector<double>& a) { return a[i] + w * (a[i + 1] - a[i]); };
+        // The liquid side from its far end, then the vapour side (a row whose
+        // side starts beyond the range holds no states there).
+        const auto add = [&](double h, double a, double b) {
+            if (h >= t.hMin && h <= t.hMax) row.samples.push_back({h, std::min(a, b), std::max(a, b)});
+        };
+        const double oL = at(t.leftEnthalpyOrigin), sL = at(t.leftEnthalpyStep);
+        for (int j = t.leftColumnCount - 2; j >= 0; --j)
+            for (double u : {0.75, 0.25}) add(oL + (j + u) * sL, oL + (j + 1) * sL, oL + j * sL);
+        const double oR = at(t.rightEnthalpyOrigin), sR = at(t.rightEnthalpyStep);
+        for (int j = 0; j + 1 < t.rightColumnCount; ++j)
+            for (double u : {0.25, 0.75}) add(oR + (j + u) * sR, oR + j * sR, oR + (j + 1) * sR);
+        return true;
+    });
+    if (fault.empty()) return false;
+    char grid[256];
+    std::snprintf(grid, sizeof grid, "P=[%g:%g:%d],H=[%g:%g:%d]", t.pMin, t.pMax, 2 * P, t.hMin, t.hMax,
+                  2 * t.enthalpySteps);
+    const std::string text = gridFaultRefusal(fault, grid);
+    noteConstructionProblem(text);
+    outsideRegistryLock([&] { defaultProperties->fatalError_Class(function, "%s", text.c_str()); });
+    return true;
+}
+
+template <class Set>
 FILE* SplitTableSolver<Set>::openTableFile(const std::string& path, bool fatal, const char* function) {
-    FILE* file = openFile(path, 2);
+    std::string problem;
+    FILE* file = openRegularTableFile(path, problem);
     if (!file) {
-        noteConstructionProblem("File " + path + " not found");
-        reportFile(fatal, function, "File " + path + " not found!\n");
+        noteConstructionProblem("File " + path + " " + problem);
+        reportFile(fatal, function,
+                   problem == "not found" ? "File " + path + " not found!\n"
+                                          : "File " + path + " " + problem + "! File was not loaded!\n");
     }
     return file;
 }
@@ -391,15 +439,17 @@ double SplitTableSolver<Set>::sigmac_xi(const double*, RefrigerantProperties*) {
 
 template <class Set>
 bool SplitTableSolver<Set>::refusedGetterPressure(double p, const RefrigerantProperties* r, const char* getter) const {
-    if (std::isfinite(p) && p > 0) return false;
-    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str());
+    const TableBounds b = this->tableBounds();
+    if (std::isfinite(p) && p >= b.pLow && p <= b.pHigh && p > 0) return false;
+    return refusedSaturationInput(p, "pressure", r, (std::string(className_) + "::" + getter).c_str(), b.pLow,
+                                  b.pHigh);
 }
 
 // ---------------------------------------------------------------- dT inputs
 
 template <class Set>
 void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
-    refuseDensityTemperature(d, T, r, dTFunction_.c_str(), "InputChoice dT is not implemented in Knotlib\n");
+    refuseDensityTemperature(d, T, r, dTFunction_.c_str());
 }
 
 // ---------------------------------------------------------------- source of a generation

@@ -136,6 +136,13 @@ protected:
     std::string loadPath(const std::string& fileName, const char* word);
     // Opens a table file for reading, or reports "File <path> not found!"
     // (fatal or not), notes it and answers null.
+    // The check of a generated table: states sampled in every cell of both
+    // sides (two pressures per row interval, two column coordinates per
+    // column, within the enthalpy range) as tableGridFault takes them; true,
+    // after the fatal report of function naming the cell and a finer grid,
+    // when a cell does not represent the source (the caller then drops the
+    // tables).
+    bool refusesGeneratedGrid(const char* function);
     FILE* openTableFile(const std::string& path, bool fatal, const char* function);
     // Notes and reports (at level 1, or fatal) that path holds no valid
     // tables: "File <path> does not contain <what>! File was not loaded!".

@@ -108,17 +108,24 @@ inline bool putArray(FILE* file, const std::vector<T>& values, int n) {
 // The block after the last table of a table file: a tag, a version, the
 // reported critical point, for the bicubic media the saturation enthalpies
 // over pressure, for the linear and bicubic media the saturation pressure
-// and the surface tension over temperature (none for the other media), and
-// (version 2) the checksum of every byte of the file before it, which ends
-// the file. Files written before the block existed end before it, those of
-// version 1 end with it and hold no checksum.
+// and the surface tension over temperature (none for the other media),
+// (version 3) the name of the source medium and the table's flags, and
+// (version 2 on) the checksum of every byte of the file before it, which
+// ends the file. Files written before the block existed end before it, those
+// of version 1 end with it and hold no checksum.
 struct TableFileTail {
     int version = 0;  // 0: the file has no block
     bool present() const { return version > 0; }
     CriticalPointData critical;
     std::vector<double> pressure, hBubble, hDew;
     std::vector<double> temperature, saturationPressure, sigma;
+    std::string source;         // the medium the tables were generated from (version 3)
+    std::int32_t flags = 0;     // kTableFlag... (version 3)
 };
+// Flags of a table file's block: the linear table's density derivatives by
+// differences (its option SPH).
+constexpr std::int32_t kTableFlagNumericDensityDerivatives = 1;
+constexpr std::int32_t kTableFlagsKnown = kTableFlagNumericDensityDerivatives;
 // The block at this place of the file (version 0 when the file ends here);
 // false when the file does not end with a complete, intact block: another
 // tag, a version that is not 1 or 2, values that do not fit or are not
@@ -140,12 +147,30 @@ struct DomeTop {
 // Whether the critical point c of a file's tail belongs to its table: the
 // critical point of the table's own critical node or row (rowPoint, to
 // rounding) when the table reaches the critical pressure (reaches), else a
-// point above the dome's top: a higher pressure and temperature, enthalpy,
-// density and entropy between those of the saturated liquid and vapour
-// there, a pressure within a factor 1.5 of the one the slope of the
-// saturation line gives at its temperature, and positive cp and kappa.
+// point above the dome's top: a higher pressure, enthalpy and entropy near
+// those of the saturated liquid and vapour there (between them or beyond by
+// at most their difference), a density within half and twice theirs, a
+// pressure within a factor 1.5 of
+// the one the slope of the saturation line gives at its temperature, and
+// positive cp and kappa. (The temperature is checked by each kind against
+// what its tables hold of it.)
 bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const CriticalPointData& rowPoint,
                              const DomeTop& top);
+// Whether the critical point c lies where the saturation pressure curve
+// over temperature (T ascending, p the saturation pressures there, sampled
+// from the source up to below its critical temperature) leads: above its
+// last point, at a pressure within 5 % of the curve's continuation to c.T.
+bool saturationCurveReachesCriticalPoint(const std::vector<double>& T, const std::vector<double>& p,
+                                         const CriticalPointData& c);
+// Whether a table row at pressure p stands for the critical pressure pc (at
+// or above it, or below it by rounding only): the rule of the generation,
+// which a load of the file applies again.
+inline bool rowAtCriticalPressure(double p, double pc) { return p >= pc || pc - p <= 1e-12 * pc; }
+
+// Opens a table file for reading: a regular file only (a pipe, device or
+// folder named as the file is refused without waiting on it); null with
+// problem set otherwise.
+FILE* openRegularTableFile(const std::string& path, std::string& problem);
 
 // Reads the head that follows the kind word of a spline or linear table file
 // (molar mass, two step counts, four range values, critical pressure) and

@@ -4,7 +4,13 @@
 // of saturation points followed by their pressures, bubble and dew
 // enthalpies, and (version 2) the number of saturation temperatures
 // followed by the temperatures, the saturation pressures and the surface
-// tensions there, and the checksum of the file's bytes before it.
+// tensions there, (version 3) the length and the bytes of the source
+// medium's name and the table's flags, and the checksum of the file's bytes
+// before it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +24,9 @@ namespace Vedur {
 namespace {
 
 constexpr char kTag[8] = {'Z', 'T', 'A', 'B', 'T', 'A', 'I', 'L'};
-constexpr std::int32_t kTailVersion = 2;
+constexpr std::int32_t kTailVersion = 3;
+// Longest source name a block may hold.
+constexpr std::int32_t kMaxSourceName = 4096;
 constexpr std::int32_t kMaxSaturationPoints = 100000;
 
 double* criticalValues(CriticalPointData& c, int k) {
@@ -111,6 +119,16 @@ bool readTableFileTail(TableFileReader& in, TableFileTail& tail) {
     if (!(c.T > 0 && c.p > 0 && c.d > 0)) return false;
     if (!getCurves(in, {&tail.pressure, &tail.hBubble, &tail.hDew})) return false;
     if (version >= 2 && !getCurves(in, {&tail.temperature, &tail.saturationPressure, &tail.sigma})) return false;
+    if (version >= 3) {
+        std::int32_t length = 0;
+        std::vector<char> name;
+        if (!in.get(length) || length < 0 || length > kMaxSourceName || !in.getArray(name, length)) return false;
+        // A medium name is printable text.
+        for (char ch : name)
+            if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7e) return false;
+        tail.source.assign(name.begin(), name.end());
+        if (!in.get(tail.flags) || (tail.flags & ~kTableFlagsKnown) != 0) return false;
+    }
     const bool ended = version == 1 ? in.remaining() == 0 : in.endsWithChecksum();
     if (!ended) return false;
     tail.version = version;
@@ -121,8 +139,33 @@ bool writeTableFileTail(FILE* file, const TableFileTail& tail) {
     CriticalPointData c = tail.critical;
     bool ok = writeData(file, kTag, sizeof kTag) == static_cast<int>(sizeof kTag) && put(file, kTailVersion);
     for (int k = 0; ok && k < kCriticalValues; ++k) ok = put(file, *criticalValues(c, k));
+    const std::int32_t length = static_cast<std::int32_t>(std::min<size_t>(tail.source.size(), kMaxSourceName));
     return ok && putCurves(file, {&tail.pressure, &tail.hBubble, &tail.hDew}) &&
-           putCurves(file, {&tail.temperature, &tail.saturationPressure, &tail.sigma});
+           putCurves(file, {&tail.temperature, &tail.saturationPressure, &tail.sigma}) && put(file, length) &&
+           (length == 0 || writeData(file, tail.source.data(), length) == length) && put(file, tail.flags);
+}
+
+FILE* openRegularTableFile(const std::string& path, std::string& problem) {
+    // Without waiting for a writer (a pipe) or a device.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "not found";
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = "is not a regular file (a folder, a pipe or a device)";
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        problem = "cannot be read";
+    }
+    return file;
 }
 
 bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const CriticalPointData& rowPoint,
@@ -135,9 +178,18 @@ bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const Cri
         }
         return true;
     }
-    const auto between = [](double x, double a, double b) { return std::min(a, b) < x && x < std::max(a, b); };
-    if (!(c.p > top.p && c.T > top.T && between(c.h, top.hBubble, top.hDew) && between(c.d, top.dBubble, top.dDew) &&
-          between(c.s, top.sBubble, top.sDew) && c.cp > 0 && c.kappa > 0))
+    // Next to the critical pressure the saturated states of the table's top
+    // row meet; the critical point lies between them or beyond them by at
+    // most their own distance (the table's values there carry its error).
+    const auto near = [](double x, double a, double b) {
+        const double low = std::min(a, b), high = std::max(a, b);
+        const double slack = std::max(high - low, 1e-6 * std::max(std::fabs(a), std::fabs(b)));
+        return low - slack <= x && x <= high + slack;
+    };
+    // (The density within half and twice the saturated ones.)
+    const bool density = c.d >= 0.5 * std::min(top.dBubble, top.dDew) && c.d <= 2 * std::max(top.dBubble, top.dDew);
+    if (!(c.p > top.p && near(c.h, top.hBubble, top.hDew) && density && near(c.s, top.sBubble, top.sDew) && c.cp > 0 &&
+          c.kappa > 0))
         return false;
     // Clausius-Clapeyron from the last two saturation points.
     const double slope = std::log(top.p / top.pBelow) / (1 / top.TBelow - 1 / top.T);
@@ -145,8 +197,20 @@ bool criticalPointConsistent(const CriticalPointData& c, bool reaches, const Cri
     return std::isfinite(expected) && std::fabs(std::log(c.p / expected)) < std::log(1.5);
 }
 
+bool saturationCurveReachesCriticalPoint(const std::vector<double>& T, const std::vector<double>& p,
+                                         const CriticalPointData& c) {
+    const size_t n = std::min(T.size(), p.size());
+    if (n < 2) return false;
+    const double T1 = T[n - 1], T0 = T[n - 2], p1 = p[n - 1], p0 = p[n - 2];
+    if (!(c.T > T1 && c.p > p1 && p1 > p0 && p0 > 0 && T1 > T0 && T0 > 0)) return false;
+    // ln p linear in 1/T through the last two points, continued to T_c.
+    const double slope = std::log(p1 / p0) / (1 / T0 - 1 / T1);
+    const double expected = p1 * std::exp(slope * (1 / T1 - 1 / c.T));
+    return std::isfinite(expected) && std::fabs(std::log(c.p / expected)) < 0.05;
+}
+
 void logUncheckedTableFile(const std::string& path, const TableFileTail& tail) {
-    if (tail.version < kTailVersion)
+    if (tail.version < 2)
         tlog_c("File %s holds no checksum (written by an older version); its tables are not checked against one\n",
                path.c_str());
 }

@@ -8,9 +8,14 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/Messages.h"
 #include "framework/FluidSolver.h"
 #include "framework/Globals.h"
 #include "framework/RefrigerantProperties.h"
@@ -97,6 +102,14 @@ inline TableSaveTarget tableSaveTarget(const std::string& value) {
     return {name, std::string()};
 }
 
+// A source object's own messages go nowhere: a generation reports what it
+// did not get from its source in one message of its own (defined in
+// TableSource.cpp).
+void silenceSourceMessages(void* object);
+
+// What a state beyond a table's range gets.
+constexpr const char* kBeyondTheTable = "the table gives no value beyond its range (-1)";
+
 // The range of a table medium with tables: its pressures and enthalpies
 // (the state's), and the temperatures, entropies and densities of the four
 // corners of the table (the inputs'); consequence says what a state beyond
@@ -112,6 +125,9 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
     r.Tmax = r.smax = r.dmax = -HUGE_VAL;
     RefrigerantProperties* corner = solver.ConstructProperties(0, solver.nc);
     if (!corner) return;
+    // (A corner the table refuses says so in a log line alone: the range
+    // then stays unbounded.)
+    MessageCollector cornerTexts;
     solver.prepareProperties(corner);
     for (double p : {pMin, pMax})
         for (double h : {hMin, hMax}) {
@@ -121,10 +137,37 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
             r.dmin = std::min(r.dmin, corner->d), r.dmax = std::max(r.dmax, corner->d);
         }
     solver.DestroyProperties(corner);
+    cornerTexts.releaseAsLog();
     r.consequence = consequence;
     // A corner the tables do not answer leaves the range unbounded.
     if (std::isfinite(r.Tmin + r.Tmax + r.smin + r.smax + r.dmin + r.dmax) && r.Tmin > 0 && r.dmin > 0)
         solver.range = r;
+}
+
+// The digits a message gives a value beyond [low, high] and the bound it
+// passed, so that the two read as they lie: a pressure a last-digit step
+// below the first row of 10000 Pa reads 9999.9999999999982, not 10000 (6
+// digits, as %g, wherever that tells them apart; every bound within 6).
+struct DigitsApart {
+    int value = 6, low = 6, high = 6;
+};
+inline DigitsApart digitsApart(double x, double low, double high) {
+    DigitsApart d;
+    if (!(x < low || x > high)) return d;
+    const bool below = x < low;
+    const double bound = below ? low : high;
+    for (int digits = 6; digits <= 17; ++digits) {
+        char a[48], b[48];
+        std::snprintf(a, sizeof a, "%.*g", digits, x);
+        std::snprintf(b, sizeof b, "%.*g", digits, bound);
+        const double xRead = std::strtod(a, nullptr), boundRead = std::strtod(b, nullptr);
+        if (below ? xRead < boundRead : xRead > boundRead) {
+            d.value = digits;
+            (below ? d.low : d.high) = digits;
+            return d;
+        }
+    }
+    return d;  // (not reached: 17 digits give both exactly)
 }
 
 // An impossible input of a saturation call (not a number, infinite, not
@@ -132,21 +175,59 @@ inline void takeTableRange(FluidSolver& solver, double pMin, double pMax, double
 // is one; true. Finite positive inputs beyond the saturation lines take
 // their nearest end instead.
 inline bool refusedSaturationInput(double x, const char* quantity, const RefrigerantProperties* r,
-                                   const char* function) {
-    if (std::isfinite(x) && x > 0) return false;
-    if (r)
+                                   const char* function, double low = 0, double high = HUGE_VAL) {
+    if (std::isfinite(x) && x > 0 && x >= low && x <= high) return false;
+    if (!r) return true;
+    if (!(std::isfinite(x) && x > 0))
         r->error_Class(function, "The %s %g is not a positive finite number; there is no saturation state.\n", quantity,
                        x);
+    else {
+        const DigitsApart d = digitsApart(x, low, high);
+        r->error_Class(function,
+                       "The %s %.*g lies outside the table's saturation states (%s from %.*g to %.*g); the table gives "
+                       "no saturation state there (-1).\n",
+                       quantity, d.value, x, quantity, d.low, low, d.high, high);
+    }
     return true;
 }
 
 // The same for the saturation blocks of a record: -1 in every output.
-inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function) {
-    if (!refusedSaturationInput(x, quantity, r, function)) return false;
+inline bool refusedSaturationBlock(double x, const char* quantity, RefrigerantProperties* r, const char* function,
+                                   double low = 0, double high = HUGE_VAL) {
+    if (!refusedSaturationInput(x, quantity, r, function, low, high)) return false;
     FluidSolver::clearSaturationFields(r);
     for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->p_bubble,
                       &r->p_dew})
         *f = -1;
+    return true;
+}
+
+// Every state value of a refused state -1 (h kept: the caller's input or
+// its own -1), nothing deferred.
+inline void markStateRefused(RefrigerantProperties* r) {
+    r->stateFieldsDeferred = false;
+    FluidSolver::clearDerivedFields(r);
+    for (double* f : {&r->d, &r->s, &r->T, &r->cp, &r->cv, &r->beta, &r->kappa, &r->w, &r->gamma, &r->eta, &r->nu,
+                      &r->lambda, &r->drhodp_hxi, &r->drhodh_pxi, &r->q})
+        *f = -1;
+}
+
+// A one-phase state of a table medium beyond its table (a pressure outside
+// its pressures, an enthalpy outside its enthalpies): the table gives no
+// value there, neither a clamp to its edge nor an extrapolation of its
+// cells. One level-1 message of function per call, every state value -1;
+// true. Any other state: false.
+inline bool refusedStateBeyondTable(RefrigerantProperties* r, double p, double h, const TableBounds& b,
+                                    const char* function) {
+    if (p >= b.pLow && p <= b.pHigh && h >= b.hLow && h <= b.hHigh) return false;
+    if (function) {
+        const DigitsApart dp = digitsApart(p, b.pLow, b.pHigh), dh = digitsApart(h, b.hLow, b.hHigh);
+        r->error_Class(function,
+                       "The state at p=%.*g Pa, h=%.*g J/kg lies beyond the table (p from %.*g to %.*g Pa, h from %.*g "
+                       "to %.*g J/kg); the table gives no value there (-1).\n",
+                       dp.value, p, dh.value, h, dp.low, b.pLow, dp.high, b.pHigh, dh.low, b.hLow, dh.high, b.hHigh);
+    }
+    markStateRefused(r);
     return true;
 }
 
@@ -193,6 +274,42 @@ int continuedSide(Solver& s, double p, char input, double x, RefrigerantProperti
     return vapourSide ? 1 : 0;
 }
 
+// A state given by p and another input x (input 's' or 'T') that no state
+// of the table at p has: x outside the values of the table's states at p at
+// its lowest and highest enthalpy (ends(&atLow, &atHigh) gives them). Refused
+// as refusedStateBeyondTable does, the input named; the record's h -1; true.
+template <class Ends>
+bool refusedInputBeyondRow(RefrigerantProperties* r, double p, char input, double x, Ends&& ends,
+                           const char* function) {
+    double a = NAN, b = NAN;
+    ends(&a, &b);
+    if (x >= std::min(a, b) && x <= std::max(a, b)) return false;
+    if (!(std::isfinite(a) && std::isfinite(b))) return false;  // no tables: the state step says so
+    const double low = std::min(a, b), high = std::max(a, b);
+    const DigitsApart d = digitsApart(x, low, high);
+    r->error_Class(function,
+                   "The state at p=%g Pa, %c=%.*g lies beyond the table (%c from %.*g to %.*g at this pressure); the "
+                   "table gives no value there (-1).\n",
+                   p, input, d.value, x, input, d.low, low, d.high, high);
+    markStateRefused(r);
+    r->h = -1;
+    r->p = p;
+    return true;
+}
+
+// Both refusals for a state given by p and x (input 's' or 'T') of a split
+// table with bounds b: a pressure beyond the table (refusedStateBeyondTable,
+// h -1), then x beyond the row at p (refusedInputBeyondRow).
+template <class Ends>
+bool refusedPressureOrInputBeyondTable(RefrigerantProperties* r, double p, char input, double x,
+                                       const TableBounds& b, Ends&& ends, const char* function) {
+    if (refusedStateBeyondTable(r, p, b.hLow, b, function)) {
+        r->h = -1;
+        return true;
+    }
+    return refusedInputBeyondRow(r, p, input, x, std::forward<Ends>(ends), function);
+}
+
 // The side of the dome of a one-phase state given by pressure and
 // temperature, decided by the table's own saturation temperatures at p (the
 // saturation block of the record, which the state step has filled at p
@@ -212,6 +329,7 @@ inline int temperatureSide(double p, double T, const RefrigerantProperties* r) {
 // above the bubble enthalpy, a vapour one not below the dew enthalpy (a
 // state next to the line takes the saturated state, never the other phase).
 inline double enthalpyOnSide(double h, int side, const RefrigerantProperties* r) {
+    if (std::isnan(h)) return h;  // no state of the table (refused by the caller)
     if (side == 0 && !(h <= r->h_bubble)) return r->h_bubble;
     if (side == 1 && !(h >= r->h_dew)) return r->h_dew;
     return h;
@@ -271,40 +389,29 @@ inline bool refusedNonPhysicalState(RefrigerantProperties* r, bool& reported, co
     return true;
 }
 
-// Stores d and T in the record and reports once per record that the solver
-// cannot take them, with lock_vle released around the report when this
-// thread holds it. A later refusal of a d or T beyond the table's range
-// warns as any input beyond it does (once per record and range end), so
-// that such an input never passes without a word.
+// Stores d and T in the record and reports at every call that the solver
+// cannot take them (a block of several outputs reads no value but -1, so
+// each call says why), with lock_vle released around the report when this
+// thread holds it.
+// The text of that refusal, the same for every kind of table.
+constexpr const char* kDensityTemperatureRefusal =
+    "The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this "
+    "one-phase state give (p, h), (p, s), (p, T) or (p, d).\n";
 inline void refuseDensityTemperature(double d, double T, RefrigerantProperties* r, const char* function,
-                                     const char* text) {
-    // No value of the record's previous state may pass for one of these inputs.
+                                     const char* text = kDensityTemperatureRefusal) {
+    // No value of the record's previous state may pass for one of these
+    // inputs, and the record holds no state of them (d and T -1 too): the
+    // same inputs again are refused again.
+    (void)d, (void)T;
     FluidSolver::clearSinglePhaseFields(r);
     FluidSolver::clearDerivedFields(r);
     r->q = kUnset;
-    r->d = d;
-    r->T = T;
-    if (r->messageReported) {
-        if (const FluidSolver* solver = r->solver()) {
-            // (Depth 1: inside the solver call of an exported function.)
-            const MessageRoute route{&r->functions, r->instanceID};
-            const FluidSolver::Range& range = solver->range;
-            const char* medium = solver->mediumName.c_str();
-            const char* consequence = "the input pair (d, T) is not taken: -1";
-            warnBeyondRange(r->temperatureRangeWarned, route, function, "T", T, range.Tmin, range.Tmax, medium,
-                            consequence, 1);
-            warnBeyondRange(r->densityRangeWarned, route, function, "d", d, range.dmin, range.dmax, medium,
-                            consequence, 1);
-        }
-        return;
-    }
     if (lock_vle.heldByCurrentThread()) {
         UnlockGuard<LibraryMutex> unlocked(lock_vle);
         r->fatalError_Class(function, "%s", text);
     } else {
         r->fatalError_Class(function, "%s", text);
     }
-    r->messageReported = 1;
 }
 
 // Logarithmic pressure axis of a split-table set from its pMin, pMax and
@@ -373,9 +480,33 @@ struct SourceFailures {
     std::string refusal(void* object, double pHigh) const;
 };
 
-// A source object's own messages go nowhere: a generation reports what it
-// did not get from its source in one message of its own.
-void silenceSourceMessages(void* object);
+// The check of a generated table against what its source can be: states
+// sampled inside the table's cells, along isobars at ascending enthalpy,
+// evaluated as a user's call would (a fresh record of the solver). A
+// one-phase state must have a density, temperature, heat capacity,
+// compressibility and speed of sound above 0 and below the marks of missing
+// values (1e20), and its temperature and entropy must rise with the enthalpy
+// (as every stable state of a source does). A sample isobar: its pressure,
+// the pressures of its cell row, and its enthalpies with the enthalpies of
+// their cells.
+struct GridCheckSample {
+    double h, hLow, hHigh;
+};
+struct GridCheckRow {
+    double p, pLow, pHigh;
+    std::vector<GridCheckSample> samples;
+};
+// The first sample that fails, described for the refusal of the generation
+// ("the cell from p=.. to .. Pa and h=.. to .. J/kg (what at p=.., h=..)");
+// empty when every sample passes. row(k, out) fills isobar k of count and
+// returns false when there is none. With refusedStatesPass a sample the
+// table refuses at every call (-1 in d and T, with its message: the states
+// of a fundamental form that are no stable state) is passed over.
+std::string tableGridFault(FluidSolver& solver, int count, const std::function<bool(int, GridCheckRow&)>& row,
+                           bool refusedStatesPass = false);
+// The refusal of a generation for a fault tableGridFault found, with the
+// finer grid a user can give instead (the grid's options, "P=[..],H=[..]").
+std::string gridFaultRefusal(const std::string& fault, const std::string& finerGrid);
 
 // The bubble and dew states at pressure p of a source medium's external
 // object (-1 in every value the source does not write).
@@ -427,7 +558,8 @@ SaturationSamples sampleSaturationLines(double pFirst, double pLast, int count, 
     dew.assign(static_cast<size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
         const double e = k == n - 1 ? 1 : (1 - std::cos(k * w)) / 2;
-        const double p = pFirst + (pLast - pFirst) * e;
+        // (The last sample at pLast itself, not at its rounding.)
+        const double p = k == n - 1 ? pLast : pFirst + (pLast - pFirst) * e;
         out.pressure[static_cast<size_t>(k)] = p;
         const SaturationSample sat = sample(p);
         if (k > 3 && e > 0.99) {
@@ -475,13 +607,15 @@ inline void criticalSaturationBlocks(RefrigerantProperties* r) {
     r->kappa_bubble = r->kappa_dew = r->kappac;
     r->eta_l = r->eta_v = r->etac;
     r->lambda_l = r->lambda_v = r->lambdac;
+    r->w_bubble = r->w_dew = kUnset;  // (the record holds no critical speed of sound)
 }
 
 // Bubble and dew blocks at pressure p from the solver's getters, or the
 // critical state at and above the record's critical pressure.
 template <class Solver>
 void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantProperties* r) {
-    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false))) return;
+    const TableBounds b = s.tableBounds();
+    if (refusedSaturationBlock(p, "pressure", r, s.saturationFunction(false), b.pLow, b.pHigh)) return;
     r->p_bubble = r->p_dew = p;
     if (r->pc > p) {
         r->d_bubble = s.d_bubble_pxi(p, xi, r);
@@ -493,6 +627,7 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
         r->kappa_bubble = s.kappa_bubble_pxi(p, xi, r);
         r->eta_l = s.eta_bubble_pxi(p, xi, r);
         r->lambda_l = s.lambda_bubble_pxi(p, xi, r);
+        r->w_bubble = s.w_bubble_pxi(p, xi, r);
         r->T_dew = s.T_dew_pxi(p, xi, r);
         r->d_dew = s.d_dew_pxi(p, xi, r);
         r->h_dew = s.h_dew_pxi(p, xi, r);
@@ -502,6 +637,7 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
         r->kappa_dew = s.kappa_dew_pxi(p, xi, r);
         r->eta_v = s.eta_dew_pxi(p, xi, r);
         r->lambda_v = s.lambda_dew_pxi(p, xi, r);
+        r->w_dew = s.w_dew_pxi(p, xi, r);
         return;
     }
     criticalSaturationBlocks(r);
@@ -515,7 +651,9 @@ void splitTableSaturation_p(Solver& s, double p, const double* xi, RefrigerantPr
 // pressure.
 template <class Solver>
 void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantProperties* r, int highestRow) {
-    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true))) return;
+    if (refusedSaturationBlock(T, "temperature", r, s.saturationFunction(true), s.lowestSaturationTemperature(),
+                               s.highestSaturationTemperature()))
+        return;
     if (T < r->T_cct) {
         s.computeSaturationProperties_pxi(s.saturationPressureAt(T, highestRow), xi, r);
     } else {
@@ -529,9 +667,137 @@ void splitTableSaturation_T(Solver& s, double T, const double* xi, RefrigerantPr
 // at and above the critical temperature), mixed transport values of
 // two-phase states whose transport properties are interpolated, and the
 // Prandtl number.
+// The saturation states of a density d on the table's own saturation lines
+// (the dew line for d up to the critical density, else the bubble line):
+// the temperature from the table's lowest saturation temperature TLow up to
+// the critical one whose saturated density is d, found by bisection on the
+// table's saturation states at a temperature (their probes, and a probe
+// beyond the table's highest saturation state, report to log lines only),
+// then the saturation states of that temperature. A density no saturated
+// state of the table has is refused (one message of function, -1 in every
+// output).
+template <class Solver>
+void tableSaturationAtDensity(Solver& s, double d, const double* xi, RefrigerantProperties* r, double TLow,
+                              const char* function) {
+    if (refusedSaturationBlock(d, "density", r, function)) return;
+    const bool dew = !(d > r->dc);
+    double lo = TLow, hi = r->T_cct, atLow = -1, atHigh = -1, atTop = -1;
+    bool bracketed = false;
+    {
+        MessageCollector probes;
+        // The saturated density of the side at T; false where the table has
+        // no saturation state.
+        const auto side = [&](double T, double* value) {
+            s.computeSaturationProperties_Txi(T, xi, r);
+            *value = dew ? r->d_dew : r->d_bubble;
+            return *value > 0;
+        };
+        // (The dew density rises with T up to the critical one, the bubble
+        // density falls to it.)
+        const auto beyond = [&](double v) { return dew ? v >= d : v <= d; };
+        if (TLow > 0 && hi > TLow && side(lo, &atLow) && !(dew ? atLow > d : atLow < d)) {
+            if (atLow == d) hi = lo;  // the lowest saturation state has it
+            if (side(hi, &atHigh) && beyond(atHigh)) bracketed = true;
+            for (int n = 0; n < 200 && hi - lo > 1e-13 * hi; ++n) {
+                const double m = 0.5 * (lo + hi);
+                double v;
+                if (!side(m, &v)) {
+                    hi = m;
+                } else if (beyond(v)) {
+                    hi = m;
+                    atHigh = v;
+                    bracketed = true;
+                } else {
+                    lo = m;
+                }
+            }
+            if (!bracketed) side(lo, &atTop);
+        }
+        probes.releaseAsLog();
+    }
+    if (!bracketed) {
+        // The densities of the side's saturated states reach from atLow to
+        // atTop (the highest saturation state of the table; the critical
+        // density where the search did not get there): d lies beyond them.
+        // (A table without a saturation state at its lowest saturation
+        // temperature has none at all.)
+        const double top = atTop > 0 ? atTop : r->dc;
+        const double low = std::min(atLow, top), high = std::max(atLow, top);
+        refusedSaturationBlock(d, "density", r, function, low > 0 ? low : HUGE_VAL, high);
+        return;
+    }
+    s.computeSaturationProperties_Txi(hi, xi, r);
+    r->T_bubble = r->T_dew = hi;
+}
+
+// The one-phase state of a split table (linear or bicubic) at pressure p
+// whose density is d, from the table's own row at p: on the liquid side
+// (up to the bubble enthalpy) for d at or above the saturated liquid's, on
+// the vapour side (from the dew enthalpy) otherwise, the whole row at and
+// above the critical pressure; the enthalpy by bisection on the density
+// (which falls along the row), then the (p, h) state. A pressure beyond the
+// table, or a density no state of the row's side has, is refused (one
+// message of function, -1 in every value). (The search starts from the
+// row's ends, never from the record's previous state.)
+template <class Solver>
+void splitTableStateAtDensity(Solver& s, double p, double d, const double* xi, RefrigerantProperties* r,
+                              const char* function) {
+    const TableBounds b = s.tableBounds();
+    if (refusedStateBeyondTable(r, p, b.hLow, b, function)) {
+        r->h = -1;
+        r->p = p;
+        return;
+    }
+    double lo = b.hLow, hi = b.hHigh;
+    if (p < r->pc && r->p_bubble == p && r->h_bubble > -1e299 && r->h_dew > r->h_bubble) {
+        if (d >= r->d_bubble)
+            hi = std::min(hi, r->h_bubble);
+        else
+            lo = std::max(lo, r->h_dew);
+    }
+    const auto densityAt = [&](double h) {
+        s.compute1PProperties_phxi(p, h, xi, r);
+        return r->d;
+    };
+    double dLo = NAN, dHi = NAN;
+    {
+        MessageCollector probes;
+        if (hi > lo) {
+            dLo = densityAt(lo);
+            dHi = densityAt(hi);
+        }
+        probes.releaseAsLog();
+    }
+    if (refusedInputBeyondRow(
+            r, p, 'd', d,
+            [&](double* low, double* high) {
+                *low = dLo;
+                *high = dHi;
+            },
+            function))
+        return;
+    // (d lies between the row's ends here.)
+    {
+        MessageCollector probes;
+        const bool falling = dHi < dLo;
+        for (int n = 0; n < 200 && hi - lo > 4 * std::numeric_limits<double>::epsilon() * (std::fabs(lo) + std::fabs(hi));
+             ++n) {
+            const double m = 0.5 * (lo + hi);
+            const double dm = densityAt(m);
+            ((dm > d) == falling ? lo : hi) = m;
+        }
+        probes.releaseAsLog();
+    }
+    s.compute1PProperties_phxi(p, 0.5 * (lo + hi), xi, r);
+}
+
+// Whether the record holds a state the table gave (not a refused one: -1
+// in d and T, or a (d, T) input that was not taken).
+inline bool tableStateGiven(const RefrigerantProperties* r) { return r->d > 0 && r->T > 0 && r->q != kUnset; }
+
 template <class Solver>
 void splitTableSurfaceTension(Solver& s, RefrigerantProperties* r) {
-    r->sigma = s.hasTables() ? s.surfaceTensionAt(r->T, r->Tc) : -1;
+    r->sigma = s.hasTables() && tableStateGiven(r) ? s.surfaceTensionAt(r->T, r->Tc) : -1;
 }
 
 template <class Solver>
@@ -543,7 +809,9 @@ void splitTableTransport(Solver& s, RefrigerantProperties* r) {
         r->eta = r->nu * r->d;
     }
     splitTableSurfaceTension(s, r);
-    r->Pr = r->eta * r->cp / std::max(r->lambda, 1e-12);
+    // Without viscosity or conductivity (a refused state, a two-phase state
+    // without mixing) there is no Prandtl number either.
+    r->Pr = r->eta < 0 || r->lambda < 0 ? -1 : r->eta * r->cp / std::max(r->lambda, 1e-12);
 }
 
 }  // namespace Vedur

@@ -45,6 +45,9 @@ struct NTUModel {
 };
 
 constexpr double kNTUUnset = -1e300;
+// The result of counter or parallel flow given a negative flow rate (the
+// object stays as it was, the outputs are -1 and the zone code -1).
+constexpr double kNTUNegativeFlow = -1e20;
 constexpr int kNTUMaxFractions = 20;
 // A mass flow rate below this (in magnitude, kg/s) counts as none: that
 // stream takes the other's inlet temperature, the other stays unchanged.

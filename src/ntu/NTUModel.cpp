@@ -243,7 +243,7 @@ bool ntuCallPossible(const char* function, const NTUCache* c, const double* gasX
     if (insideInternalCall()) return true;
     const MessageRoute route{&c->route, c->id};
     return inputsPossible(route, function,
-                          {nonNegativeInput("kA", kA), finiteInput("kAFraction", kAFraction),
+                          {nonNegativeInput("kA", kA), unitRangeInput("kAFraction", kAFraction),
                            positiveInput("pGas", pGas), finiteInput("hGas", hGas), finiteInput("mGas", mGas),
                            positiveInput("pVLE", pVLE), finiteInput("hVLE", hVLE), finiteInput("mVLE", mVLE)}) &&
            compositionPossible(route, function, {gasXi, gasXi ? c->model->ncGas - 1 : 0, "gasXi"}) &&
@@ -325,6 +325,11 @@ VEDUR_EXPORT int Vedur_NTU_isValid(const char*, int, void*) { return 0; }
                     c->model->name(gasXi, vleXi, c, c->model, kA, kAFraction, pGas, hGas, mGas, pVLE, hVLE, mVLE); \
                 /* other evaluations overwrite what a split search left */                                         \
                 if (c->model->name != c->model->computeGasVLE) c->kA = kNTUUnset;                                  \
+            }                                                                                                      \
+            /* a negative flow given to one arrangement: its failure outputs */                                 \
+            if (c->result == kNTUNegativeFlow) {                                                                   \
+                writeMissing(outputs, static_cast<int>(sizeof outputs / sizeof outputs[0]), zone);                 \
+                return kNTUNegativeFlow;                                                                           \
             }                                                                                                      \
             if (!insideInternalCall() &&                                                                           \
                 !resultPossible({&c->route, c->id}, fn, ntuOutputsFinite(c) ? c->result : std::nan(""))) {          \

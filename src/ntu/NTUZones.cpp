@@ -17,7 +17,6 @@ namespace Vedur {
 
 namespace {
 
-constexpr double kNegativeFlow = -1e20;
 constexpr double kNoSplit = -1e300;
 // A solved result: the heat flows of the two streams agree within this
 // share of the larger one, and no outlet lies further than kBoundTolerance
@@ -286,7 +285,7 @@ double negativeFlow(const NTUCache* c, const char* function, double mG, double m
            textOf("The %s mass flow rate %.17g kg/s is negative: this arrangement takes both flows in their own "
                   "direction (combinedGasVLE and computeGasVLE take either sign).",
                   mG < 0 ? "gas" : "VLE", mG < 0 ? mG : mV));
-    return kNegativeFlow;
+    return kNTUNegativeFlow;
 }
 
 // Codes 1, 5, 7 and 10 from the single-zone trial, else 0 (the inlet phase
@@ -565,6 +564,67 @@ double combinedZones(const double* xiG, const double* xiV, NTUCache* cache, NTUM
     return model->parallelFlowGasVLE(xiG, xiV, cache, model, kA, phi, pG, hG, std::fabs(mG), pV, hV, std::fabs(mV));
 }
 
+// Temperature (K) within which a state's temperature and enthalpy read back
+// to each other.
+constexpr double kReadBackTolerance = 1e-3;
+
+// Every state of the exchange is one the media computed inside their range
+// or their documented extrapolation: at the inlets and outlets of both
+// streams and the VLE at the gas inlet temperature (the states the zones'
+// heat capacities span), the temperature a medium gives for an enthalpy
+// gives that enthalpy back, and the enthalpy it gives for a temperature that
+// temperature (within kReadBackTolerance; a two-phase VLE state, whose
+// temperature does not fix its enthalpy, is not read back). A medium that
+// keeps a value at the end of its range beyond it (a temperature held at its
+// highest while the enthalpy rises) or whose extrapolated equation has no
+// such state fails it. An empty text when every state reads back.
+std::string statesReadBack(Media& q, double pG, double hG, double hGOut, double Tg, double TgOut, double pV,
+                           double hV, double hVOut, double Tv, double TvOut) {
+    const auto close = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b) + 1e-9; };
+    // Gas: h -> T -> h, judged in kelvin through the state's heat capacity.
+    for (const double* state : {&hG, &hGOut}) {
+        const double h = *state, T = state == &hG ? Tg : TgOut;
+        const double back = q.gasEnthalpy(0, pG, T);
+        if (q.failed()) return q.failure();
+        if (close(back, h)) continue;
+        const double cp = q.gasHeatCapacity(0, pG, h);
+        if (q.failed()) return q.failure();
+        if (std::fabs(back - h) <= kReadBackTolerance * cp) continue;
+        return textOf("The gas medium %s gives T = %.9g K at p = %.9g Pa, h = %.9g J/kg, and h = %.9g J/kg at that "
+                      "temperature: it computes no state there (a value held at a range end, or an extrapolation "
+                      "without such a state).",
+                      q.name(false), T, pG, h, back);
+    }
+    // VLE: one-phase states only.
+    const double pc = q.criticalPressure(), hb = q.bubbleEnthalpy(pV), hd = q.dewEnthalpy(pV);
+    if (q.failed()) return q.failure();
+    const auto onePhase = [&](double h) { return pV > pc || h < hb || h > hd; };
+    for (const double* state : {&hV, &hVOut}) {
+        const double h = *state, T = state == &hV ? Tv : TvOut;
+        if (!onePhase(h)) continue;
+        const double back = q.enthalpy(pV, T);
+        if (q.failed()) return q.failure();
+        if (close(back, h)) continue;
+        const double Tback = q.temperature(pV, back);
+        if (q.failed()) return q.failure();
+        if (std::fabs(Tback - T) <= kReadBackTolerance) continue;
+        return textOf("The VLE medium %s gives T = %.9g K at p = %.9g Pa, h = %.9g J/kg, and h = %.9g J/kg (T = %.9g "
+                      "K) at that temperature: it computes no state there.",
+                      q.name(true), T, pV, h, back, Tback);
+    }
+    const double hvg = q.enthalpy(pV, Tg);
+    if (q.failed()) return q.failure();
+    if (onePhase(hvg)) {
+        const double Tback = q.temperature(pV, hvg);
+        if (q.failed()) return q.failure();
+        if (!(std::fabs(Tback - Tg) <= kReadBackTolerance))
+            return textOf("The VLE medium %s gives h = %.9g J/kg at p = %.9g Pa, T = %.9g K (the gas inlet "
+                          "temperature), which gives T = %.9g K back: it computes no state there.",
+                          q.name(true), hvg, pV, Tg, Tback);
+    }
+    return std::string();
+}
+
 // The checks of a result before computeGasVLE returns it as solved: the
 // heat flows of the two streams agree (a flow below kNTUNoFlow counts as
 // none), and each outlet temperature lies between the two inlet
@@ -580,6 +640,8 @@ std::string checkResult(NTUCache* c, NTUModel* model, const double* xiG, const d
     const double Tg = q.gasTemperature(0, pG, hG), Tv = q.temperature(pV, hV);
     const double TgOut = q.gasTemperature(0, pG, hG + c->dhGas), TvOut = q.temperature(pV, hV + c->dhVLE);
     if (q.failed()) return q.failure();
+    const std::string unread = statesReadBack(q, pG, hG, hG + c->dhGas, Tg, TgOut, pV, hV, hV + c->dhVLE, Tv, TvOut);
+    if (!unread.empty()) return unread;
     const double lo = std::min(Tg, Tv) - kBoundTolerance, hi = std::max(Tg, Tv) + kBoundTolerance;
     const bool gasOut = TgOut < lo || TgOut > hi, vleOut = TvOut < lo || TvOut > hi;
     const bool crossed = (Tg > Tv ? TvOut - TgOut : TgOut - TvOut) > kBoundTolerance;
@@ -684,10 +746,11 @@ double NTU_HX_GeneralHX_Functions_computeGasVLE(const double* xiG, const double*
         };
         // The bracket [0, 1/2] of the chosen variable, narrowed towards 0 by
         // factors of 1e4 while the root lies below the inner end (one
-        // evaluation where it does not): a share of 1e-28 is then reached in
-        // a few steps.
+        // evaluation where it does not), down to shares of 1e-300 (a VLE
+        // flow of 1e-150 kg/s takes a share of that order): a share of 1e-28
+        // is then reached in a few steps.
         double lo = 0, flo = overComplement ? r1 : r0, hi = 0.5, fhi = fHalf;
-        for (double x = 0.5e-4; x > 1e-40 && fhi != 0 && finite; x *= 1e-4) {
+        for (double x = 0.5e-4; x > 1e-300 && fhi != 0 && finite; x *= 1e-4) {
             const double fx = counted(x);
             if (!finite) break;
             if (opposite(fx, fhi) && fx != 0 && !opposite(fx, flo)) {

@@ -264,10 +264,11 @@ private:
             spline.evaluate(x1[e], &v, &slope);
             y1[e][j] = slope;
             if (std::fabs((v - y[e][j]) / v) > 0.05) {
-                twarn_c(
-                    "Warning during spline generation: extrapolated values seem inconsistent at p=%g and h=%g. "
-                    "Trying to fix this.\n",
-                    x1[e], x2[j]);
+                twarn_c("Spline generation: at the filled two-phase node p=%g Pa, h=%g J/kg the enthalpy column's "
+                        "spline from the rows above missed the node's value by %.3g %%; the column now passes "
+                        "through the node. The table is complete (its one-phase states are checked after the "
+                        "generation).\n",
+                        x1[e], x2[j], 100 * std::fabs((v - y[e][j]) / v));
                 list.replaceFirst(x1[e], y[e][j], e);
                 spline.fit(list, natural, natural);
                 for (int r = e; r < m; ++r) y1[r][j] = spline.slopeFor(r, x1[r]);

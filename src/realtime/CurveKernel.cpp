@@ -127,7 +127,9 @@ void SearchIndex_withCache(const double* values, int n, int a, int* start, doubl
     // Only indices that a search can produce are trusted; any other start
     // would make the quick test below read past the array.
     if (s < 1 || s > n - 4) s = 1;
-    if (values[s + 1] <= x && x <= values[s + 2]) {
+    // (Half open, as the bisection: a value on a knot has one stencil,
+    // whichever the last search left.)
+    if (values[s + 1] <= x && x < values[s + 2]) {
         *start = s;
         return;
     }
@@ -135,7 +137,7 @@ void SearchIndex_withCache(const double* values, int n, int a, int* start, doubl
 }
 
 int SearchIndex(const double* values, int n, double x) {
-    if (values[2] <= x && x <= values[3]) return 1;
+    if (values[2] <= x && x < values[3]) return 1;
     return bisectStencil(values, n, RT_NO_SPLIT, x);
 }
 

@@ -183,7 +183,7 @@ constexpr int kGridSteps = 12;
 // without the saturation state at its pressure. True, with the iterate and
 // the side the bounds gave it (0: tested against the saturation state),
 // when an iterate in the fitted range (between the lowest and the highest
-// isobar, rtLowestEnthalpy(p) <= h <= h_max) and not strictly two-phase
+// isobar, rtWithinFittedEnthalpies) and not strictly two-phase
 // gives v_t and T_t back (1e-9 relative, 1e-6 K) and the step from it has
 // settled; false when an iterate leaves the isobars or the steps do not
 // settle within maxSteps.
@@ -229,8 +229,8 @@ bool newtonVolumeTemperature(RTRefrigerant* r, const RTStartGrid& g, double v_t,
         const bool settled = (std::fabs(stepP) <= 1e-10 * std::fabs(pk) ||
                               (std::fabs(stepP) <= 1e-7 * std::fabs(pk) && std::fabs(stepP) > 0.25 * lastStepP)) &&
                              std::fabs(stepH) <= 1e-10 * std::fabs(hk) + 1e-7;
-        if (settled && std::fabs(at.v / v_t - 1) <= 1e-9 && std::fabs(fT) <= 1e-6 && hk >= rtLowestEnthalpy(r, pk) &&
-            hk <= r->generalData->h_max && (bounded != 0 || !rtStrictlyTwoPhase(r, pk, hk))) {
+        if (settled && std::fabs(at.v / v_t - 1) <= 1e-9 && std::fabs(fT) <= 1e-6 &&
+            rtWithinFittedEnthalpies(r, pk, hk, T_t) && (bounded != 0 || !rtStrictlyTwoPhase(r, pk, hk))) {
             *p = pk, *h = hk, *side = bounded;
             return true;
         }
@@ -329,11 +329,12 @@ bool rtPressureEnthalpy_vT_settled(RTRefrigerant* r, double v_t, double T_t, dou
     int index = 0;
     const RTDataSet* set = compiledSetOf(r, &index);
     RTRefrigerant* fresh = set ? bindRTRefrigerant(*set) : nullptr;
+    if (fresh) fresh->compiledIn = r->compiledIn;
     double pf = 0, hf = 0;
     // That search takes the range down to h_min at every pressure; the
     // state found must lie in the range from the set's lowest temperature.
     const bool found =
-        rtPressureEnthalpy_vT(fresh ? fresh : r, v_t, T_t, &pf, &hf) && hf >= rtLowestEnthalpy(r, pf);
+        rtPressureEnthalpy_vT(fresh ? fresh : r, v_t, T_t, &pf, &hf) && rtWithinFittedEnthalpies(r, pf, hf, T_t);
     destroyRTRefrigerant(fresh);
     *p = found ? pf : -1;
     *h = found ? hf : -1;

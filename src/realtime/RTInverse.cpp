@@ -142,25 +142,108 @@ constexpr int kGapDepth = 10;
 // temperatures at p differ by far less).
 constexpr double kGlideMargin = 1e-3;
 
+// Largest step up of the fitted temperature (K) across a boundary between
+// two regions of a set's curves, or between a one-phase curve's end and the
+// saturation temperature, within which a temperature takes the state at the
+// step (CO2's liquid regions meet with steps of up to 0.04 K, the curves
+// meet the saturation temperature above the taper start within 0.44 K).
+constexpr double kLargestStep = 0.5;
+
+// On [a, b], with the temperature below T at a and above it at b and no
+// enthalpy between giving T within the tolerance: the point where the fitted
+// temperature steps up through T, by bisection to rounding. NaN where the
+// change is no step of at most kLargestStep (a root of the search lies
+// there, or a larger jump).
+template <class F>
+double stepThrough(F&& f, double a, double fa, double b, double fb) {
+    for (int it = 0; it < 200 && b - a > 1e-13 * std::max(std::fabs(a), std::fabs(b)) + 1e-10; ++it) {
+        const double m = a + (b - a) / 2, fm = f(m);
+        if (fm < 0)
+            a = m, fa = fm;
+        else
+            b = m, fb = fm;
+    }
+    return fa < 0 && fb > 0 && fb - fa <= kLargestStep ? b : std::nan("");
+}
+
 // Enthalpy on [lo, hi] whose temperature at p is T within the tolerance,
 // from a scan of the bracket and Brent's method on each step where the
 // temperature rises through T: the lowest such enthalpy (folded isotherms
 // next to the critical pressure can give an isobar more than one), or NaN
-// when there is none (a sign change at a step of the fit between regions is
-// none). Where the temperature falls with h (cp < 0: a fold, or a fitted
-// curve bending back where it is extrapolated beyond the data) no state is
-// taken.
+// when there is none. Where the temperature falls with h (cp < 0: a fold,
+// or a fitted curve bending back where it is extrapolated beyond the data)
+// no state is taken. Where T lies inside a step up of the fitted
+// temperature (between two regions of the curves) and no enthalpy of the
+// bracket gives it, the state at the step (stepThrough).
 double enthalpyByScan(RTRefrigerant* r, double p, double T, double lo, double hi, double tolerance) {
     auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
-    double a = lo, fa = f(lo);
+    double a = lo, fa = f(lo), atStep = std::nan("");
     for (int k = 1; k <= kEnthalpyScanSteps; ++k) {
         const double b = k == kEnthalpyScanSteps ? hi : lo + (hi - lo) * k / kEnthalpyScanSteps, fb = f(b);
         double root;
-        if (fa <= 0 && fb >= 0 && rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance)
-            return root;
+        if (fa <= 0 && fb >= 0) {
+            if (rootBetween(f, a, fa, b, fb, &root) && std::fabs(f(root)) <= tolerance) return root;
+            if (std::isnan(atStep) && fa < 0 && fb > 0) atStep = stepThrough(f, a, fa, b, fb);
+        }
+        a = b, fa = fb;
+    }
+    return atStep;
+}
+
+// The state of a liquid temperature T below T_l (vapour: above T_v) next to
+// the saturation line: steps growing from 1e-9 of the dome away from the
+// line until the temperature passes T, then Brent's method (the crossing
+// nearest the line, where the bracket's scan steps are too coarse: next to
+// the lowest isobar the liquid's enthalpy range at a pressure is a few J/kg).
+// Where the curve ends at the line short of the saturation temperature (the
+// one-phase curves meet it within a small step above the taper start), the
+// saturated state. NaN when the side gives neither.
+double enthalpyNextToLine(RTRefrigerant* r, double p, double T, bool liquid, double tolerance) {
+    computeSat_p(r, p);
+    const double line = liquid ? r->h_l : r->h_v, dome = r->h_v - r->h_l;
+    const double Tline = liquid ? r->T_l : r->T_v;
+    if (!(dome > 0)) return std::nan("");
+    auto f = [&](double h) { return temperatureAt(r, p, h) - T; };
+    const double direction = liquid ? -1 : 1;
+    const double fLine = f(line);
+    // Short of the saturation temperature at the line: T within that step.
+    if (liquid ? fLine < 0 && T < Tline && Tline - T <= kLargestStep
+               : fLine > 0 && T > Tline && T - Tline <= kLargestStep)
+        return line;
+    double a = line, fa = fLine;
+    for (double share = 1e-9; share <= 0.5; share *= 4) {
+        const double b = line + direction * share * dome, fb = f(b);
+        if ((fa <= 0) != (fb <= 0)) {
+            const double lo = liquid ? b : a, flo = liquid ? fb : fa, hi = liquid ? a : b, fhi = liquid ? fa : fb;
+            double root;
+            if (flo <= 0 && fhi >= 0 && rootBetween(f, lo, flo, hi, fhi, &root) && std::fabs(f(root)) <= tolerance)
+                return root;
+            return std::nan("");
+        }
         a = b, fa = fb;
     }
     return std::nan("");
+}
+
+}  // namespace
+
+namespace {
+
+// The start of a Newton search of h on [lo, hi] for the target value of T
+// (temperature) or s: a function of the inputs alone, so that the state
+// found does not depend on the record's last one (its rounding would). A
+// liquid's search starts at the bubble line, a vapour's at the dew line
+// (the bracket's end at the phase boundary); the whole range's where the
+// straight line through the bracket's ends reaches the target.
+double startOf(RTRefrigerant* r, double p, double target, double lo, double hi, bool temperature) {
+    if (p < r->p_c) {
+        if (hi == r->h_l) return hi;
+        if (lo == r->h_v) return lo;
+    }
+    const auto value = [&](double h) { return temperature ? temperatureAt(r, p, h) : rtSpecificEntropy(r, p, h); };
+    const double a = value(lo), b = value(hi);
+    const double t = (target - a) / (b - a);
+    return t > 0 && t < 1 ? lo + t * (hi - lo) : (lo + hi) / 2;
 }
 
 }  // namespace
@@ -186,8 +269,8 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         lo = r->h_l, hi = r->h_v;
     }
     InternalSolver s{};
-    const double h = newtonEnthalpy(s, r, p, T, lo, hi, r->TEntry.keyH, tolerance, RT_specificEnthalpy_residual_T,
-                                     RT_specificEnthalpy_residual_T_der);
+    const double h = newtonEnthalpy(s, r, p, T, lo, hi, startOf(r, p, T, lo, hi, true), tolerance,
+                                     RT_specificEnthalpy_residual_T, RT_specificEnthalpy_residual_T_der);
     // Accepted when the last temperature evaluated is T within the
     // tolerance and rises with h there (cp > 0); else the Newton search
     // stalled or ended on a falling branch (a fold, a step of the fitted
@@ -220,7 +303,13 @@ double rtSpecificEnthalpy_pT(RTRefrigerant* r, double p, double T, double tolera
         if (converged(liquid)) return hLiquid;
     }
     computeSat_p(r, p);
-    return enthalpyByScan(r, p, T, lo, hi, accepted);
+    const double scanned = enthalpyByScan(r, p, T, lo, hi, accepted);
+    if (!std::isnan(scanned) || !(p < r->p_c)) return scanned;
+    // Next to the saturation line, below p_c: the crossing nearest the line
+    // (or the saturated state where the curve ends short of T_l or T_v).
+    if (T < r->T_l) return enthalpyNextToLine(r, p, T, true, accepted);
+    if (T > r->T_v) return enthalpyNextToLine(r, p, T, false, accepted);
+    return scanned;
 }
 
 namespace {
@@ -632,6 +721,31 @@ bool twoPhaseInsideDome(RTRefrigerant* r, double v_t, double T_t, double* p, dou
     return true;
 }
 
+// A state on a saturation line: the pressure whose bubble (dew) line has
+// the temperature T_t (the lines' temperatures rise with p), whose
+// saturated liquid (vapour) has the volume v_t. Next to p_c the searches
+// above miss such a state: the saturation by temperature lies a few parts in
+// 10^8 beside that by pressure, so that v_t falls just inside or outside the
+// saturated volumes at T_t, and the one-phase curves are all but flat in T.
+bool saturatedStateOnLine(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
+    const double pLow = lowestIsobar(r), pHigh = r->p_c * (1 - 1e-12);
+    for (bool liquid : {true, false}) {
+        const auto f = [&](double pp) {
+            computeSatEnthalpies_p(r, pp);
+            return (liquid ? r->T_l : r->T_v) - T_t;
+        };
+        double root;
+        if (!rootBetween(f, pLow, pHigh, &root)) continue;
+        computeSat_p(r, root);
+        const double line = liquid ? r->h_l : r->h_v;
+        if (!reproducesVolumeTemperature(r, v_t, T_t, root, line)) continue;
+        *p = root;
+        *h = line;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, double* h) {
@@ -639,7 +753,8 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
     // margins next to the saturation lines, above); else the damped
     // iteration from the guess, else from a fresh record's start (a guess
     // from an unrelated state often stalls where that one converges), else
-    // the search along the isotherm, else the scan next to p_c.
+    // the search along the isotherm, else a saturated state on a line, else
+    // the scan next to p_c.
     double pk = *p, hk = *h;
     if (twoPhaseInsideDome(r, v_t, T_t, &pk, &hk)) {
         // A state at the lowest isobar may come out below it by rounding.
@@ -679,6 +794,7 @@ bool rtPressureEnthalpy_vT(RTRefrigerant* r, double v_t, double T_t, double* p, 
         }
     }
     if (!found) found = volumeTemperatureAlongIsotherm(r, v_t, T_t, &pk, &hk);
+    if (!found) found = saturatedStateOnLine(r, v_t, T_t, &pk, &hk);
     if (!found) found = volumeTemperatureByScan(r, v_t, T_t, &pk, &hk);
     if (found) {
         // A state at an end isobar may come out beyond it by rounding.
@@ -784,9 +900,12 @@ double enthalpyOfEntropy(RTRefrigerant* r, double p, double s) {
     } else if (s < r->s_l) {
         lo = Vedur::lowestEnthalpy(r), hi = r->h_l;
     } else {
+        // Two phases: the entropy is linear in h between the saturation
+        // states.
+        if (r->s_v > r->s_l) return r->h_l + (s - r->s_l) / (r->s_v - r->s_l) * (r->h_v - r->h_l);
         lo = r->h_l, hi = r->h_v;
     }
-    return Vedur::newtonEnthalpy(r, p, s, lo, hi, r->sEntry.keyH, Vedur::kEntropyTolerance,
+    return Vedur::newtonEnthalpy(r, p, s, lo, hi, Vedur::startOf(r, p, s, lo, hi, false), Vedur::kEntropyTolerance,
                                  RT_specificEnthalpy_residual_s, RT_specificEnthalpy_residual_s_der);
 }
 

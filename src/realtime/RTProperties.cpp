@@ -293,13 +293,24 @@ void rtSpecificVolume_dvdh_dvdp(RTRefrigerant* r, double p, double h, double* v,
         r, r->vEntry, p, h, r->vEntry.out[2] != RT_UNSET,
         [&](double q, double* o) {
             const TwoPhaseVolume tp = twoPhaseVolume(r, q);
+            const double dh = r->h_v - r->h_l;
+            const auto dvdpWith = [&](double dhl, double dhv, double dvl, double dvv) {
+                const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
+                return dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
+            };
             double dhl, dhv, dvl, dvv;
             computeDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
-            const double dh = r->h_v - r->h_l;
-            const double dqdp = (-dhl * dh - (h - r->h_l) * (dhv - dhl)) / (dh * dh);
             o[0] = tp.v;
             o[1] = tp.dvdh;
-            o[2] = dvl + q * (dvv - dvl) + (tp.v_v - tp.v_l) * dqdp;
+            o[2] = dvdpWith(dhl, dhv, dvl, dvv);
+            // Where the moved lines' slopes give the mixture no speed of
+            // sound (next to CO2's p_c, where the lines' shift tapers back
+            // to the table's within 0.5 % of p_c and its slope dominates),
+            // the slopes of the table's own lines.
+            if (!(-tp.v / (o[2] / tp.v + tp.dvdh) >= 1e-10)) {
+                tableDerivativeSat_p(&dhl, &dhv, &dvl, &dvv, r, p);
+                o[2] = dvdpWith(dhl, dhv, dvl, dvv);
+            }
         },
         volumeOnePhase);
     *v = out[0];
@@ -465,7 +476,8 @@ namespace {
 
 // The values of rtStateValues but q at a one-phase state in region reg (in
 // line: the (p, h) state of an object runs through it at every step).
-inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg, bool entropy, RTStateValues* out) {
+inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, double p, double h, const RTRegion& reg,
+                                                             bool entropy, RTStateValues* out, bool all = true) {
     const double* t = onePhaseFamily(r, r->TEntry, p, h, reg, temperatureOnePhase);
     out->T = t[0];
     out->cp = t[1];
@@ -474,6 +486,10 @@ inline __attribute__((always_inline)) void onePhaseValuesIn(RTRefrigerant* r, do
     out->dvdh = v[1];
     out->dvdp = v[2];
     if (entropy) out->s = onePhaseFamily(r, r->sEntry, p, h, reg, entropyOnePhase)[0];
+    if (!all) {
+        out->kappa = out->w2 = std::nan("");
+        return;
+    }
     out->kappa = onePhaseFamily(r, r->kappaEntry, p, h, reg, compressibilityOnePhase)[0];
     out->w2 = onePhaseSpeedOfSoundSquared(r, p, h, r->vEntry.startIndex, reg, v);
 }
@@ -485,9 +501,9 @@ void onePhaseTransportIn(RTRefrigerant* r, double p, double h, const RTRegion& r
 
 }  // namespace
 
-void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out) {
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out, bool all) {
     out->q = steamMassFraction(r, p, h);
-    if (!isOnePhase(r, p, h)) {
+    if (all && !isOnePhase(r, p, h)) {
         rtTemperature_cp(r, p, h, &out->T, &out->cp);
         rtSpecificVolume_dvdh_dvdp(r, p, h, &out->v, &out->dvdh, &out->dvdp);
         if (entropy) out->s = rtSpecificEntropy(r, p, h);
@@ -495,7 +511,13 @@ void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateVa
         out->w2 = -out->v / (out->dvdp / out->v + out->dvdh);
         return;
     }
-    onePhaseValuesIn(r, p, h, regionOf(r, p, h, false), entropy, out);
+    if (!all && !isOnePhase(r, p, h)) {
+        // (A state the framework takes as one phase that the record puts
+        // inside the dome: all of it.)
+        rtStateValues(r, p, h, entropy, out, true);
+        return;
+    }
+    onePhaseValuesIn(r, p, h, regionOf(r, p, h, false), entropy, out, all);
 }
 
 void rtStateValuesOnSide(RTRefrigerant* r, double p, double h, bool vapour, bool entropy, RTStateValues* out) {
@@ -546,6 +568,16 @@ void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base
     const RTRegion transport = selectRegionOnSide(*r->generalData, !liquid, base, h, true);
     conductivityOnePhase(r, p, h, j, transport, &out->lambda);
     viscosityOnePhase(r, p, h, j, transport, &out->nu);
+}
+
+void rtOnePhaseVolumeAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, double* v,
+                            double* dvdh, double* dvdp) {
+    int j = 0;
+    SearchIndex_withCache(r->pressureData, isobarCount(r), RT_NO_SPLIT, &j, p);
+    const double h = beyondSaturationLine(line, liquid);
+    double vo[3];
+    volumeOnePhase(r, p, h, j, selectRegionOnSide(*r->generalData, !liquid, base, h, false), vo);
+    *v = vo[0], *dvdh = vo[1], *dvdp = vo[2];
 }
 
 }  // namespace Vedur

@@ -33,7 +33,8 @@ struct RTStateValues {
     double q, T, cp, v, dvdh, dvdp, s, kappa;
     double w2;  // squared speed of sound, not limited (RT_speedOfSound raises it to 1e-10)
 };
-void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out);
+// all false: kappa and w2 are left out (not a number) at a one-phase state.
+void rtStateValues(RTRefrigerant* r, double p, double h, bool entropy, RTStateValues* out, bool all = true);
 // The same at a one-phase (p, h) below p_c that the caller knows to lie on
 // the given side of the phase boundary (the bounds of the (d, T) search):
 // the region from the table's saturation enthalpy of that side, without the
@@ -74,5 +75,9 @@ struct RTLineValues {
 };
 void rtOnePhaseAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, bool additional,
                       RTLineValues* out);
+// The volume of that side's surfaces just beyond the line and its
+// derivatives at constant p and at constant h.
+void rtOnePhaseVolumeAtLine(const RTRefrigerant* r, double p, double line, double base, bool liquid, double* v,
+                            double* dvdh, double* dvdp);
 
 }  // namespace Vedur

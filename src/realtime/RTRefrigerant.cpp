@@ -126,6 +126,7 @@ VEDUR_EXPORT RTRefrigerant* createRTRefrigerant(const char* name) {
         int count = 0;
         const Vedur::RTDataSetName* table = Vedur::rtDataSetNames(&count);
         RTRefrigerant* record = Vedur::createRTRefrigerantFromTable(name, table, count);
+        if (record) record->compiledIn = true;
         if (!record) {
             // Every other constructor says why it gives no object.
             std::string known;

@@ -350,6 +350,10 @@ struct RTRefrigerant {
 
     // Range warnings given for this record.
     mutable Vedur::RangeFlag pressureRangeWarned{0}, enthalpyRangeWarned{0}, temperatureRangeWarned{0};
+    // The set is one of the library's compiled-in sets (whose tables never
+    // change): its saturation sides at a pressure may be shared between the
+    // records of a thread (RTSaturation.cpp).
+    bool compiledIn = false;
     // Lowest temperature of the range: that of the set's saturation table at
     // its lowest isobar, the bubble temperature there (below T_triple, the
     // dew temperature, where a blend glides).
@@ -386,6 +390,15 @@ inline double rtLowestEnthalpy(const RTRefrigerant* r, double p) {
     if (!(above > 0)) return h_l;
     const double v_l = sat[RT_SAT_V_L * nSat], T_l = sat[RT_SAT_T_L * nSat], beta_l = 1 / sat[RT_SAT_INV_BETA_L * nSat];
     return h_l + above * v_l * (1 - beta_l * T_l);
+}
+
+// Whether a state (p, h) of temperature T found by an inverse search lies
+// in the fitted range's enthalpies: at most h_max, and no colder than the
+// set's lowest temperature, by its enthalpy (rtLowestEnthalpy(p), the
+// liquid's (dh/dp)_T taken at the lowest isobar) or by its temperature
+// (the set's own liquid at T_lowest lies a little beside that line).
+inline bool rtWithinFittedEnthalpies(const RTRefrigerant* r, double p, double h, double T) {
+    return h <= r->generalData->h_max && (h >= rtLowestEnthalpy(r, p) || T >= r->T_lowest);
 }
 
 inline bool rtNoteRange(const RTRefrigerant* r, const char* function, Inputs inputs) {

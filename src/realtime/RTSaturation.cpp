@@ -201,25 +201,66 @@ void boundaryShifts(const RTRefrigerant* r, double p, const Side& liquid, const 
     if (!(liquid.h + *dl < vapour.h + *dv)) *dl = *dv = 0;
 }
 
+// The saturation sides at the last few pressures of the calling thread, for
+// any record of the set: functions of the set and p alone, so that the
+// records of one thread at one pressure (the objects of a simulation's states
+// that share a pressure) search the lines and evaluate the surfaces there
+// once, and every answer is the one the computation gives.
+struct SaturationMemo {
+    const double* satData = nullptr;
+    double taperStart = 0, p = 0;
+    bool shifts = false, sides = false, lines = false, additional = false;
+    double dl = 0, dv = 0;          // the lines' shifts from the table's
+    Side liquid{}, vapour{};        // saturationEnthalpiesAt, without additional values
+    Side lineLiquid{}, lineVapour{};  // saturationAt, without additional values
+    Side addLiquid{}, addVapour{};    // computeSatAdditional_p, with them
+};
+constexpr int kSaturationMemos = 4;
+thread_local SaturationMemo saturationMemos[kSaturationMemos];
+thread_local int nextSaturationMemo = 0;
+
+// The memo of the record's set at p (a fresh one of its own for a set that
+// is not compiled in: the tables of a set under fit change in place).
+SaturationMemo& memoOf(const RTRefrigerant* r, double p) {
+    thread_local SaturationMemo scratch;
+    if (!r->compiledIn) return scratch = SaturationMemo{};
+    for (SaturationMemo& m : saturationMemos)
+        if (m.p == p && m.satData == r->satData && m.taperStart == r->boundaryTaperStart) return m;
+    SaturationMemo& m = saturationMemos[nextSaturationMemo];
+    nextSaturationMemo = (nextSaturationMemo + 1) % kSaturationMemos;
+    m = SaturationMemo{};
+    m.satData = r->satData, m.taperStart = r->boundaryTaperStart, m.p = p;
+    return m;
+}
+
 // The saturation enthalpies of a subcritical p: the table's sides with the
 // boundary moved (see above); v, s and the additional values still the
 // table's.
 void saturationEnthalpiesAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
-    tableSides(r, p, additional, liquid, vapour);
-    if (!(r->boundaryTaperStart > 0)) return;
-    const double share = surfaceShare(r, p);
-    double dl, dv;
-    if (share == 1) {
-        boundaryShifts(r, p, *liquid, *vapour, &dl, &dv);
-    } else {
-        Side l0, v0;
-        const double start = r->boundaryTaperStart * r->p_c;
-        tableSides(r, start, false, &l0, &v0);
-        boundaryShifts(r, start, l0, v0, &dl, &dv);
-        dl *= share, dv *= share;
+    SaturationMemo& memo = memoOf(r, p);
+    if (!additional && memo.sides) {
+        *liquid = memo.liquid, *vapour = memo.vapour;
+        return;
     }
-    liquid->h += dl;
-    vapour->h += dv;
+    tableSides(r, p, additional, liquid, vapour);
+    if (r->boundaryTaperStart > 0) {
+        if (!memo.shifts) {
+            const double share = surfaceShare(r, p);
+            if (share == 1) {
+                boundaryShifts(r, p, *liquid, *vapour, &memo.dl, &memo.dv);
+            } else {
+                Side l0, v0;
+                const double start = r->boundaryTaperStart * r->p_c;
+                tableSides(r, start, false, &l0, &v0);
+                boundaryShifts(r, start, l0, v0, &memo.dl, &memo.dv);
+                memo.dl *= share, memo.dv *= share;
+            }
+            memo.shifts = true;
+        }
+        liquid->h += memo.dl;
+        vapour->h += memo.dv;
+    }
+    if (!additional) memo.liquid = *liquid, memo.vapour = *vapour, memo.sides = true;
 }
 
 // The values of the set's surfaces at the moved lines, blended into the
@@ -249,8 +290,19 @@ void lineValuesAt(const RTRefrigerant* r, double p, bool additional, Side* liqui
 // The saturation state of a subcritical p: the table's, with the boundary
 // moved and the values of the set's surfaces there (see above).
 void saturationAt(const RTRefrigerant* r, double p, bool additional, Side* liquid, Side* vapour) {
+    if (!additional) {
+        SaturationMemo& memo = memoOf(r, p);
+        if (memo.lines) {
+            *liquid = memo.lineLiquid, *vapour = memo.lineVapour;
+            return;
+        }
+    }
     saturationEnthalpiesAt(r, p, additional, liquid, vapour);
     lineValuesAt(r, p, additional, liquid, vapour);
+    if (!additional) {
+        SaturationMemo& memo = memoOf(r, p);
+        memo.lineLiquid = *liquid, memo.lineVapour = *vapour, memo.lines = true;
+    }
 }
 
 void setLiquid(RTRefrigerant* r, const Side& side) {
@@ -414,13 +466,15 @@ void computeSat_p(RTRefrigerant* r, double p) {
         return;
     }
     Side liquid, vapour;
-    if (enthalpiesThere) {
+    if (enthalpiesThere && !memoOf(r, p).lines) {
         // The enthalpies at p are in place (computeSatEnthalpies_p): the
         // table's sides again, the moved h from the record, then the values
         // at the lines, the same doubles as saturationAt gives.
         tableSides(r, p, false, &liquid, &vapour);
         liquid.h = r->h_l, vapour.h = r->h_v;
         lineValuesAt(r, p, false, &liquid, &vapour);
+        SaturationMemo& memo = memoOf(r, p);
+        memo.lineLiquid = liquid, memo.lineVapour = vapour, memo.lines = true;
     } else {
         saturationAt(r, p, false, &liquid, &vapour);
     }
@@ -460,22 +514,61 @@ void computeSat_T(RTRefrigerant* r, double T) {
 
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* r,
                             double p) {
-    if (r->boundaryTaperStart > 0) {
-        // The moved lines follow the curves' crossings of the saturation
-        // temperatures, not the table's columns: the slopes of the
-        // saturation states themselves, by a central difference (short of
-        // p_c, where the lines end).
-        const double below = p * (1 - 1e-5), above = std::min(p * (1 + 1e-5), r->p_c);
-        Side l0, v0, l1, v1;
-        saturationAt(r, below, false, &l0, &v0);
-        saturationAt(r, above, false, &l1, &v1);
-        const double dp = above - below;
-        *dhldp = (l1.h - l0.h) / dp;
-        *dhvdp = (v1.h - v0.h) / dp;
-        *dvldp = (l1.v - l0.v) / dp;
-        *dvvdp = (v1.v - v0.v) / dp;
-        return;
+    tableDerivativeSat_p(dhldp, dhvdp, dvldp, dvvdp, r, p);
+    if (!(r->boundaryTaperStart > 0) || !(p < r->p_c)) return;
+    // The moved lines follow the curves' crossings of the saturation
+    // temperatures, not the table's columns: the slopes of the saturation
+    // states themselves. Below the taper start a line lies where the side's
+    // temperature curve T(p, h) reaches the table's T_s(p), so that
+    // dh/dp = (dT_s/dp - dT/dp) / (dT/dh), and its volume is the surface's
+    // there, dv/dp = (dv/dp)_h + (dv/dh)_p dh/dp. Above the taper start the
+    // shift is that of the start scaled by the share of the surfaces, and the
+    // volume the table's blended with the surface's by that share.
+    // The record's lines at p (those of its saturation state: no search
+    // again) and the table's volumes there.
+    computeSatEnthalpies_p(r, p);
+    const int E = criticalRow(r);
+    const int j = satStencil(r->pressureData, r->generalData->isobarCount, E, p);
+    const double* xs = r->pressureData + j;
+    const Neville3At cubic(xs, p);
+    Side liquid{}, vapour{};
+    liquid.h = r->h_l, liquid.hTable = r->hTable_l, liquid.v = cubic(column(r, RT_SAT_V_L) + j);
+    vapour.h = r->h_v, vapour.hTable = r->hTable_v, vapour.v = cubic(column(r, RT_SAT_V_V) + j);
+    const double share = surfaceShare(r, p);
+    double dShare = 0;
+    if (share < 1) {
+        const double start = r->boundaryTaperStart * r->p_c, span = r->p_c - start;
+        const double x = (p - start) / span;
+        dShare = -6 * x * (1 - x) / span;
     }
+    const int n = r->generalData->isobarCount;
+    int k = 0;
+    SearchIndex_withCache(r->pressureData, n, RT_NO_SPLIT, &k, p);
+    auto side = [&](const Side& line, bool isLiquid, double* dhdp, double* dvdp) {
+        // A line the boundary did not move keeps the table's slopes.
+        if (line.h == line.hTable) return;
+        const double tableSlopeT = cubicSlope(xs, column(r, isLiquid ? RT_SAT_T_L : RT_SAT_T_V) + j, p);
+        if (share == 1) {
+            const int slot = regionSlot(selectRegionOnSide(*r->generalData, !isLiquid, line.hTable, line.h, false).code);
+            double T, dTdh, dTdp;
+            arctanPoly3LinearPressureInterpolation_dp(&T, &dTdh, &dTdp, r->pressureData + k, r->TData[slot] + k, n, p,
+                                                      line.h);
+            *dhdp = (tableSlopeT - dTdp) / dTdh;
+        } else {
+            *dhdp += dShare * (line.h - line.hTable) / share;
+        }
+        double v, dvdh, dvdpSurface;
+        rtOnePhaseVolumeAtLine(r, p, line.h, line.hTable, isLiquid, &v, &dvdh, &dvdpSurface);
+        const double surfaceSlope = dvdpSurface + dvdh * *dhdp;
+        // (line.v is the table's volume.)
+        *dvdp += dShare * (v - line.v) + share * (surfaceSlope - *dvdp);
+    };
+    side(liquid, true, dhldp, dvldp);
+    side(vapour, false, dhvdp, dvvdp);
+}
+
+void tableDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, const RTRefrigerant* r,
+                          double p) {
     const int j = satStencil(r->pressureData, r->generalData->isobarCount, criticalRow(r), p);
     const double* xs = r->pressureData + j;
     *dhldp = cubicSlope(xs, column(r, RT_SAT_H_L) + j, p);
@@ -500,15 +593,22 @@ void computeSatAdditional_p(RTRefrigerant* r, double p) {
         return;
     }
     Side liquid, vapour;
-    if (p == r->satKeyP || p == r->satEnthalpyKeyP) {
-        // The moved enthalpies at p in place: the table's sides with the
-        // record's h, then the values at the lines (the same doubles as
-        // saturationAt gives).
-        tableSides(r, p, true, &liquid, &vapour);
-        liquid.h = r->h_l, vapour.h = r->h_v;
-        lineValuesAt(r, p, true, &liquid, &vapour);
+    SaturationMemo& memo = memoOf(r, p);
+    if (memo.additional) {
+        liquid = memo.addLiquid, vapour = memo.addVapour;
     } else {
-        saturationAt(r, p, true, &liquid, &vapour);
+        if (p == r->satKeyP || p == r->satEnthalpyKeyP) {
+            // The moved enthalpies at p in place: the table's sides with the
+            // record's h, then the values at the lines (the same doubles as
+            // saturationAt gives).
+            tableSides(r, p, true, &liquid, &vapour);
+            liquid.h = r->h_l, vapour.h = r->h_v;
+            lineValuesAt(r, p, true, &liquid, &vapour);
+        } else {
+            saturationAt(r, p, true, &liquid, &vapour);
+        }
+        SaturationMemo& stored = memoOf(r, p);
+        stored.addLiquid = liquid, stored.addVapour = vapour, stored.additional = true;
     }
     if (p != r->satKeyP) {
         r->satKeyP = r->satEnthalpyKeyP = p;

@@ -17,6 +17,10 @@ void computeSat_T(RTRefrigerant* record, double T);
 // of the specific volumes dv_l/dp, dv_v/dp.
 void computeDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, RTRefrigerant* record,
                             double p);
+// The same slopes of the saturation table's own columns (the lines before
+// the phase boundary moves them).
+void tableDerivativeSat_p(double* dhldp, double* dhvdp, double* dvldp, double* dvvdp, const RTRefrigerant* record,
+                          double p);
 void computeSatAdditional_p(RTRefrigerant* record, double p);
 void computeSatAdditional_T(RTRefrigerant* record, double T);
 // Vapour quality at (p, h); brings the saturation enthalpies to p

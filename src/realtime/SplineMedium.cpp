@@ -78,6 +78,51 @@ void criticalSaturation(VLEFluidCache* c) {
     c->lambda_l = c->lambda_v = c->lambdac;
 }
 
+// The pressures and enthalpies of the table's grid (its end knots, or the
+// range asked for where that reaches further): the table's states, as its
+// file's medium takes them; none beyond them.
+struct GridBounds {
+    double pLow, pHigh, hLow, hHigh;
+};
+GridBounds gridBounds(const SplineInterpolConfigStructure* r) {
+    return {std::min(r->pMin, r->Knotsp[0]), std::max(r->pMax, r->Knotsp[r->nStepp - 1]),
+            std::min(r->hMin, r->Knotsh[0]), std::max(r->hMax, r->Knotsh[r->nSteph - 1])};
+}
+
+// A one-phase state beyond the grid: one message per call and -1 in every
+// state value, as the table's file gives there; true. Inside: false.
+bool refusedBeyondGrid(VLEFluidCache* c, const SplineInterpolConfigStructure* r, double p, double h) {
+    const GridBounds b = gridBounds(r);
+    if (p >= b.pLow && p <= b.pHigh && h >= b.hLow && h <= b.hHigh) return false;
+    SPLINE_MEDIUM_REPORT(c, 1, "SplineInterpolationSolver::compute1PProperties_phxi",
+                         "The state at p=%g Pa, h=%g J/kg lies beyond the table (p from %g to %g Pa, h from %g to %g "
+                         "J/kg); the table gives no value there (-1).\n",
+                         p, h, b.pLow, b.pHigh, b.hLow, b.hHigh);
+    for (double* f : {&c->d, &c->s, &c->T, &c->cp, &c->cv, &c->beta, &c->kappa, &c->w, &c->gamma, &c->eta, &c->nu,
+                      &c->lambda, &c->drhodp_hxi, &c->drhodh_pxi, &c->q})
+        *f = -1;
+    return true;
+}
+
+// A saturation input (pressure or temperature x) outside [low, high]: the
+// message and -1 in both saturated states, as the table's file gives; true.
+bool refusedSaturationBeyondGrid(VLEFluidCache* c, double x, bool temperature, double low, double high) {
+    if (x >= low && x <= high) return false;
+    const char* quantity = temperature ? "temperature" : "pressure";
+    SPLINE_MEDIUM_REPORT(c, 1,
+                         temperature ? "SplineInterpolationSolver::computeSaturationProperties_Txi"
+                                     : "SplineInterpolationSolver::computeSaturationProperties_pxi",
+                         "The %s %g lies outside the table's saturation states (%s from %g to %g); the table gives "
+                         "no saturation state there (-1).\n",
+                         quantity, x, quantity, low, high);
+    for (double* f : {&c->p_bubble, &c->d_bubble, &c->h_bubble, &c->s_bubble, &c->T_bubble, &c->cp_bubble,
+                      &c->beta_bubble, &c->kappa_bubble, &c->w_bubble, &c->eta_l, &c->lambda_l, &c->p_dew,
+                      &c->d_dew, &c->h_dew, &c->s_dew, &c->T_dew, &c->cp_dew, &c->beta_dew, &c->kappa_dew,
+                      &c->w_dew, &c->eta_v, &c->lambda_v})
+        *f = -1;
+    return true;
+}
+
 // A compiled-in medium's table: the positional table first (its address is
 // the table's), then, in the same allocation, the temperatures along the
 // dome from the inverse of the record's saturation pressure curves (as
@@ -369,7 +414,7 @@ void VLEFluid_SplineInterpolation_compute1PProperties_phxi(double p, double h, c
     // Inputs that are not numbers are evaluated as the (p, T) form's working
     // values, at the table's ends, so that no state is left without values.
     const SplineInterpolConfigStructure* r = recordOf(table);
-    if (!r) return;
+    if (!r || refusedBeyondGrid(c, r, p, h)) return;
     VLEFluid_SplineInterpolation_Values(workingValue(p, 2 * r->pMax, r->pMin / 2), workingValue(h, 1e200, -1e200), &c->T, &c->s, &c->d, &c->cp, &c->beta, &c->kappa, &c->w, &c->eta,
                                         &c->lambda, &c->drhodp_hxi, &c->drhodh_pxi, &c->splineCellIndex[0],
                                         &c->splineCellIndex[1], r);
@@ -417,6 +462,8 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_pxi(double p, cons
                                                                   VLEFluidSolver* table) {
     const SplineInterpolConfigStructure* r = recordOf(table);
     if (!c || !r) return;
+    const GridBounds b = gridBounds(r);
+    if (refusedSaturationBeyondGrid(c, p, false, b.pLow, b.pHigh)) return;
     c->p_bubble = c->p_dew = p;
     if (!(p < c->p_ccb)) {
         criticalSaturation(c);
@@ -430,7 +477,13 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, cons
                                                                   VLEFluidSolver* table) {
     const SplineInterpolConfigStructure* r = recordOf(table);
     if (!c || !r) return;
+    // From the lowest saturation temperature of the table on.
+    if (refusedSaturationBeyondGrid(c, T, true, r->nStepSat >= 2 ? r->KnotsTSat[0] : 0, HUGE_VAL)) return;
+    const GridBounds b = gridBounds(r);
     if (!(T < c->Tc)) {
+        // (A table that ends below the critical pressure has no critical
+        // state: none at temperatures whose saturation lies beyond it.)
+        if (refusedSaturationBeyondGrid(c, c->p_cct, false, b.pLow, b.pHigh)) return;
         criticalSaturation(c);
         c->p_bubble = c->p_dew = c->p_cct;
         c->T_bubble = c->T_dew = T;
@@ -446,6 +499,8 @@ void VLEFluid_SplineInterpolation_computeSaturationProperties_Txi(double T, cons
                          &slope);
     if (r->dewPressure)
         saturationSpline(r->KnotsTSat, r->dewPressure, r->dewPressure_2, c->splineSatIndex, Tw, &c->p_dew, &slope);
+    // Saturation pressures beyond the table's last pressure: none.
+    if (refusedSaturationBeyondGrid(c, std::max(c->p_bubble, c->p_dew), false, b.pLow, b.pHigh)) return;
     saturatedSide(c->p_bubble, true, c, table);
     saturatedSide(c->p_dew, false, c, table);
     c->T_bubble = c->T_dew = T;
@@ -500,12 +555,27 @@ VLEFluidCache* VLEFluid_SplineInterpolation_constructProperties(int nc, const ch
 void VLEFluid_SplineInterpolation_preareProperties(VLEFluidCache* c, VLEFluidSolver* table) {
     const SplineInterpolConfigStructure* r = recordOf(table);
     if (!c || !r) return;
-    c->pc = r->Knotsp[r->iPcrit + 1];
-    c->hc = r->bubbleEnthalpy ? r->bubbleEnthalpy[r->nStepSat - 1] : -1;
-    double w = 0, drhodp = 0, drhodh = 0;
-    VLEFluid_SplineInterpolation_Values(c->pc, c->hc, &c->Tc, &c->sc, &c->dc, &c->cpc, &c->betac, &c->kappac, &w,
-                                        &c->etac, &c->lambdac, &drhodp, &drhodh, &c->splineCellIndex[0],
-                                        &c->splineCellIndex[1], r);
+    if (const double* k = r->criticalPoint) {
+        // The critical point of the table's file (also of a table that ends
+        // below it).
+        c->Tc = k[0];
+        c->pc = k[1];
+        c->dc = k[2];
+        c->hc = k[3];
+        c->sc = k[4];
+        c->cpc = k[5];
+        c->betac = k[6];
+        c->kappac = k[7];
+        c->lambdac = k[8];
+        c->etac = k[9];
+    } else {
+        c->pc = r->Knotsp[r->iPcrit + 1];
+        c->hc = r->bubbleEnthalpy ? r->bubbleEnthalpy[r->nStepSat - 1] : -1;
+        double w = 0, drhodp = 0, drhodh = 0;
+        VLEFluid_SplineInterpolation_Values(c->pc, c->hc, &c->Tc, &c->sc, &c->dc, &c->cpc, &c->betac, &c->kappac,
+                                            &w, &c->etac, &c->lambdac, &drhodp, &drhodh, &c->splineCellIndex[0],
+                                            &c->splineCellIndex[1], r);
+    }
     c->M = r->molarMass;
     c->p_cct = c->p_ccb = c->pc;
     c->T_cct = c->T_ccb = c->Tc;

@@ -163,6 +163,14 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
         __VA_ARGS__;               \
         return true;               \
     }
+// The same for a state step: a state the medium refused (with its message,
+// T or d -1) gives -1 in every output, not the fields the record keeps
+// beside it (its saturated states, a Prandtl number of -1s).
+#define VEDUR_STATE_BLOCK_STEP(...)        \
+    [=](FluidSolver* s, RP* r) {           \
+        __VA_ARGS__;                       \
+        return r->T != -1 && r->d != -1;   \
+    }
 
 // The bubble-point searches use the record's own phase-split pressure (or
 // temperature) as start value and result store. That field then holds the
@@ -196,7 +204,7 @@ using namespace Vedur;
     VEDUR_EXPORT void Vedur_VLEFluid_properties_##SUF(double x, double y, const double* xi, void* object,        \
                                                        double* o1, double* o2, double* o3) {                      \
         runBlock("Vedur_VLEFluid_properties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {},         \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                              \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                              \
                  {{o1, &RP::A}, {o2, &RP::B}, {o3, &RP::C}});                                                     \
     }
 VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
@@ -210,7 +218,7 @@ VEDUR_PROPERTIES_BLOCKS(VEDUR_PROPERTIES_BLOCK)
         double* kappa, double* drhodp, double* drhodh, double* drhodxi, double* w, double* gamma) {                 \
         (void)drhodxi;                                                                                              \
         runBlock("Vedur_VLEFluid_additionalProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true, {}, \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{q, &RP::q}, {cp, &RP::cp}, {cv, &RP::cv}, {beta, &RP::beta}, {kappa, &RP::kappa},               \
                   {drhodp, &RP::drhodp_hxi}, {drhodh, &RP::drhodh_pxi}, {DRHODXI, &RP::drhodxi_ph}, {w, &RP::w}, \
                   {gamma, &RP::gamma}});                                                                            \
@@ -226,7 +234,7 @@ VEDUR_ADDITIONAL_BLOCKS(VEDUR_ADDITIONAL_BLOCK)
                                                                 double* sigma) {                                  \
         runBlock("Vedur_VLEFluid_transportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y), xi, true,    \
                  {kTransport},                                                                                    \
-                 VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
+                 VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)),                                                \
                  {{Pr, &RP::Pr}, {lambda, &RP::lambda}, {eta, &RP::eta}, {sigma, &RP::sigma}});                   \
     }
 VEDUR_STATE_BLOCK_SUFFIXES(VEDUR_TRANSPORT_BLOCK)
@@ -357,7 +365,7 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
         vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
-                          xi, VEDUR_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), CLAMP, Pr_l, Pr_v, lambda_l,    \
+                          xi, VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), CLAMP, Pr_l, Pr_v, lambda_l,    \
                           lambda_v, eta_l, eta_v);                                                              \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)

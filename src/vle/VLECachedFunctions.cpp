@@ -20,6 +20,10 @@ namespace {
 using RP = RefrigerantProperties;
 using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 
+// Whether the state step left a state (a refused one has T or d -1): the
+// rules below read its fields.
+bool holdsState(const RP* r) { return r->T != -1 && r->d != -1; }
+
 // Phase code of a state: the number of the two phase limits that the input
 // lies beyond (0 liquid, 1 two-phase, 2 vapour); -1 for a null object.
 void phaseCode(const char* name, void* object, Inputs inputs, double x, double y, const double* xi, StateStep step,
@@ -29,7 +33,8 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
     onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         const unsigned before = messagesSent;
         (s->*step)(x, y, xi, r);
-        if (stepsRefused(before)) return -1.0;
+        // A refused state (an error of its step, or no T, no d) has no phase.
+        if (stepsRefused(before) || !holdsState(r)) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
@@ -63,7 +68,7 @@ double timeDerivative(const char* name, void* object, Inputs inputs, double x, d
         [&](FluidSolver* s, RP* r) {
             const unsigned before = messagesSent;
             (s->*step)(x, y, xi, r);
-            return stepsRefused(before) ? -1.0 : 0.0;
+            return stepsRefused(before) || !holdsState(r) ? -1.0 : 0.0;
         });
     if (status < 0) return -1;
     const RP* r = static_cast<const RP*>(object);

@@ -536,7 +536,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
 // holds the state of these inputs as it was when they passed the input and
 // range tests (holdsCheckedStateOfEnthalpy), holds it whole for the
 // accessors (FluidSolver::holdsOwnState_ph) with the field written, and the
-// field is a finite number. Every other call takes laterPairCall or the whole
+// field is a finite number other than the markers -1 and -1e300. Every other call takes laterPairCall or the whole
 // bracket. (The state accessor of a solver without hooks is the framework's,
 // which would return this field with no step for such a record; the value
 // checked, the call needs no frame. Whether the call is the library's own
@@ -550,7 +550,8 @@ VEDUR_CHECK_INLINE bool heldStateField(const RefrigerantProperties* record, doub
           (FluidSolver::writtenAtOnce_ph(Field) || !(record->saturatedStatesDeferred | record->stateFieldsDeferred))))
         return false;
     value = record->*Field;
-    return __builtin_expect(std::isfinite(value), true);
+    // (A marker -1 or -1e300 takes the bracket, which says why.)
+    return __builtin_expect(std::isfinite(value) & (value != -1.0) & (value != -1e300), true);
 }
 
 // A two-input object function: op(solver, record, x, y, xi) on the object.

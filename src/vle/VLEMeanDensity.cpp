@@ -96,6 +96,8 @@ VEDUR_EXPORT void Vedur_VLEFluid_meanDensity_phAhB(double p, double hA, double h
         const double ddhB = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTspecificEnthalpy_phxi(p, hB, xi, objectB);
         const double ddpA = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTpressure_phxi(p, hA, xi, objectA);
         const double ddpB = Vedur_VLEFluidObjectFunctions_densityDerivativeWRTpressure_phxi(p, hB, xi, objectB);
+        // An end without a state (refused with its message): no mean either.
+        if (dA == -1 || dB == -1) return false;
 
         // Overlap of the cell with [h_l, h_v]; exactly 0 for a cell of zero
         // width or one that lies on one side.

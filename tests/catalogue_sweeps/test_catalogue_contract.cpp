@@ -1471,15 +1471,39 @@ std::vector<Row> rows() {
         {"table", "a coarse spline table (7 x 23) answered d = 1e20 inside its range, silently",
          [](MessageCapture& c) {
              Findings2 out;
-             const Medium m = mediumOf(Family::Table, Interface::Vle,
-                                       "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:7],H=[1.2E5:5E5:23],NSTEPSAT=50,MEDIUMNAME=VEDUR.R134A)");
-             if (!m.valid) out.push_back({"medium refused", m.buildMessages.empty() ? m.name : m.buildMessages[0]});
+             Medium m = mediumOf(Family::Table, Interface::Vle,
+                                 "INTERPOLATION.CREATESPLINE(P=[1E5:4E6:7],H=[1.2E5:5E5:23],NSTEPSAT=50,MEDIUMNAME=VEDUR.R134A)");
+             // The grid is checked at generation: such a grid is refused with
+             // one message naming the cell and a finer grid, and the finer
+             // grid named builds a table that answers every state soundly.
+             std::string finding;
+             if (refused(out, m)) {
+                 const std::string text = m.buildMessages.empty() ? m.name : m.buildMessages[0];
+                 const std::string cue = "choose a finer grid there, for example ";
+                 const size_t at = text.find(cue);
+                 const size_t end = at == std::string::npos ? at : text.find(". ", at);
+                 if (text.find("in the cell from p=") == std::string::npos || end == std::string::npos) {
+                     out.push_back({"medium refused without a finer grid", text});
+                     return out;
+                 }
+                 const std::string finer = text.substr(at + cue.size(), end - at - cue.size());
+                 m = mediumOf(Family::Table, Interface::Vle, "INTERPOLATION.CREATESPLINE(" + finer + ",MEDIUMNAME=VEDUR.R134A)");
+                 if (!m.valid) {
+                     out.push_back({"the finer grid named refused", m.buildMessages.empty() ? m.name : m.buildMessages[0]});
+                     return out;
+                 }
+                 finding = "the finer grid named: ";  // (its faults are no open ones)
+             }
              for (int i = 0; i < 12; ++i)
                  for (int j = 0; j < 12; ++j) {
                      State st = stateOf(m, 1e5 * std::pow(40.0, (i + 0.5) / 12), 300);
                      st.h = 1.2e5 + (j + 0.5) / 12 * 3.8e5;
                      const Outcome o = answerOf("Vedur_VLEFluidObjectFunctions_density_phxi", m, st, c);
-                     expectContract(out, o, "d(" + exact(st.p) + ", " + exact(st.h) + ")");
+                     Findings2 found;
+                     expectContract(found, o, "d(" + exact(st.p) + ", " + exact(st.h) + ")");
+                     if (!o.value() || !(o.result > 0 && o.result < 2000))
+                         found.push_back({"no density", m.name + ": d(" + exact(st.p) + ", " + exact(st.h) + ") = " + exact(o.result)});
+                     for (Finding& f : found) out.push_back({finding + f.kind, f.text});
                  }
              return out;
          }},

@@ -205,10 +205,11 @@ TEST_F(CubicDensityRange, NameBasedCallsWarnOncePerMedium) {
     EXPECT_EQ(warnings(capture), 1);
 }
 
-// The phase values of a (p, T) state far below the temperature range (no
-// end of the two-phase range is searched there): -1 with one error that
-// carries the range warning (a call that warns and gives no value sends the
-// error), on a fresh object and by name, never a silent -1.
+// The phase values of a (p, T) state far below the temperature range (below
+// a quarter of its lower end, where no state is given): -1 with one message
+// naming the range, on a fresh object and by name, never a silent -1. The
+// one message is the error (a call that warns and gives no value sends the
+// error, not the range warning alone).
 TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
     const Medium& m = media()[0];
     const double xi[2] = {0.7, 0.3};
@@ -230,7 +231,7 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         EXPECT_EQ(f(p, T, xi, fresh), -1);
         EXPECT_EQ(capture.texts().size(), 1u);
         EXPECT_EQ(capture.count("Vedur-Error("), 1);
-        EXPECT_EQ(capture.count("is below the range"), 1);
+        EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
         Vedur_VLEFluid_destroyExternalObject(fresh);
     }
     for (G g : namedValues) {
@@ -239,7 +240,7 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         EXPECT_EQ(g(p, T, xi, m.name, 2), -1);
         EXPECT_EQ(capture.texts().size(), 1u);
         EXPECT_EQ(capture.count("Vedur-Error("), 1);
-        EXPECT_EQ(capture.count("is below the range"), 1);
+        EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
     }
 }
 

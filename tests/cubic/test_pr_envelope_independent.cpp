@@ -3,10 +3,12 @@
 // (a grid over trial compositions), steps (T stepped down and bisected at
 // each change of the stability test) and stability logic (a pattern search
 // of the tangent-plane distance), no envelope tracing, no equilibrium
-// ratios), on random compositions of eight mixtures, Peng-Robinson and
-// Soave-Redlich-Kwong, with a new seed on every run (printed; set
+// ratios), on random compositions of eight mixtures and of mixtures drawn
+// from the catalogue sampler (two or three components, Peng-Robinson or
+// Soave-Redlich-Kwong), with a new seed on every run (printed; set
 // ZELMO_CUBIC_SEED to repeat one, ZELMO_CUBIC_ENVELOPE_SAMPLES for more
-// compositions per mixture).
+// compositions per mixture, ZELMO_CUBIC_ENVELOPE_DRAWN for more drawn
+// mixtures).
 //
 // - The envelope is whole: the reference finds a vapour-liquid range (gas-like
 //   lighter phase at its upper end) just below the library's cricondenbar and
@@ -17,6 +19,9 @@
 //   the reference has one), on fresh objects, by name, shuffled on one object
 //   and after random earlier calls, the same every time.
 // - (p, h) and (p, s) of random two-phase (p, T) states give that T and q.
+// - Water with hydrocarbons (three-phase points): the envelope follows the
+//   stable range or is refused with a message, the block's upper end is the
+//   scan's, and the split is the lowest one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +34,8 @@
 #include <vector>
 
 #include "CubicScanMedium.h"
+#include "CubicSweepSeed.h"
+#include "support/Catalogue.h"
 #include "support/MessageCapture.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
@@ -53,13 +60,7 @@ const char* const kMedia[] = {
 
 // A new seed on every run (ZELMO_CUBIC_SEED fixes it), plus the test's
 // offset, printed with the variable's value that repeats it.
-unsigned seed(unsigned offset) {
-    const char* fixed = std::getenv("ZELMO_CUBIC_SEED");
-    const unsigned base = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10))
-                                : static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::printf("seed %u (ZELMO_CUBIC_SEED=%u repeats it)\n", base + offset, base);
-    return base + offset;
-}
+using cubic_sweep::seed;
 
 int samples() {
     const char* n = std::getenv("ZELMO_CUBIC_ENVELOPE_SAMPLES");
@@ -208,17 +209,18 @@ Block blockOf(void* o, double p, const double* xi) {
 
 }  // namespace
 
-TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
-    MessageCapture capture;
-    const unsigned s = seed(0);
-    SCOPED_TRACE("seed " + std::to_string(s));
-    std::mt19937 random(s);
-    for (const char* name : kMedia) {
+namespace {
+
+// The envelope and the ends of random compositions of one mixture against
+// the scan (see above).
+void envelopeAndEnds(const char* name, std::mt19937& random) {
+    {
         const Medium m(name);
         ASSERT_NE(m.solver, nullptr) << name;
         const int nc = m.nc;
         const double step = 0.01;
-        int tops = 0, ends = 0, lowerEnds = 0, nearCritical = 0, states = 0;
+        MessageCapture capture;
+        int tops = 0, ends = 0, lowerEnds = 0, nearCritical = 0, states = 0, untraced = 0;
         void* shuffled = Vedur_VLEFluid_createExternalObject(name, 0, m.full(randomComposition(nc, random)).data(),
                                                              nc, "shuffled");
         struct Case {
@@ -234,11 +236,20 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
             std::snprintf(where, sizeof where, "%s xi=%.17g %.17g", name, xi[0], nc > 2 ? xi[1] : 1 - xi[0]);
             SCOPED_TRACE(where);
             void* o = Vedur_VLEFluid_createExternalObject(name, 0, xi.data(), nc, "fresh");
+            capture.clear();
             const double top = Vedur_VLEFluidObjectFunctions_cricondenbarPressure_xi(xi.data(), o);
             const double Ttop = Vedur_VLEFluidObjectFunctions_cricondenbarTemperature_xi(xi.data(), o);
             const double Tcct = Vedur_VLEFluidObjectFunctions_cricondenthermTemperature_xi(xi.data(), o);
             const double pcct = Vedur_VLEFluidObjectFunctions_cricondenthermPressure_xi(xi.data(), o);
-            ASSERT_GT(top, 0);
+            if (top < 0) {
+                // An envelope the trace could not follow (drawn mixtures: a
+                // three-phase point no stable range goes on from, two data
+                // sets of one substance) is said so, and not judged here.
+                EXPECT_EQ(capture.count("could not be traced beyond"), 4);
+                ++untraced;
+                Vedur_VLEFluid_destroyExternalObject(o);
+                continue;
+            }
             // Below the top a vapour-liquid range next to its temperature,
             // above it none.
             const Range below =
@@ -283,7 +294,8 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
                 const double p = std::exp(pressure(random));
                 const Block b = blockOf(o, p, xi.data());
                 cases.push_back({xi, p, b});
-                const Range r = hottestRange(m, z, p, 0.3 * Tcct, 1.05 * Tcct, step, hintOf(o, p, xi.data()));
+                const double hint = hintOf(o, p, xi.data());
+                const Range r = hottestRange(m, z, p, 0.3 * Tcct, 1.05 * Tcct, step, hint);
                 SCOPED_TRACE("p=" + std::to_string(p));
                 if (r.nearCritical) {
                     ++nearCritical;
@@ -298,15 +310,28 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
                     EXPECT_TRUE(b.lowerFound);
                     EXPECT_TRUE(sameEnd(m, z, p, b.lower, r.lower)) << b.lower << " reference " << r.lower;
                     ++lowerEnds;
-                } else {
-                    // No lower end above the scan's end (0.3 of the cricondentherm).
-                    EXPECT_TRUE(!b.lowerFound || b.lower < 0.3 * Tcct * 1.01) << b.lower;
+                } else if (b.lowerFound && b.lower > 0.3 * Tcct * 1.01) {
+                    // A one-phase gap narrower than the scan's step between
+                    // the range and a liquid-liquid split below it (seen:
+                    // tetramethylbenzene(SRK)-water-biphenyl at 5.37 MPa, one
+                    // phase from 536.1 K to the bubble point 537.55 K): the
+                    // scan's range around the library's split, in steps of
+                    // 0.02 %, has the library's lower end.
+                    double lo = -1, up = -1;
+                    m.scanner->rangeAround(p, z.data(), hint, 0.3 * Tcct, 1.05 * Tcct, 2e-4, lo, up);
+                    EXPECT_TRUE(lo > 0 && sameEnd(m, z, p, b.lower, lo)) << b.lower << " reference " << lo;
+                    ++lowerEnds;
                 }
             }
             Vedur_VLEFluid_destroyExternalObject(o);
         }
         // The same blocks by name, shuffled on one object and after random
         // earlier calls on another.
+        if (cases.empty()) {
+            Vedur_VLEFluid_destroyExternalObject(shuffled);
+            std::printf("%s: %d envelopes not traced (said so)\n", name, untraced);
+            return;
+        }
         std::vector<size_t> order(cases.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::shuffle(order.begin(), order.end(), random);
@@ -331,17 +356,133 @@ TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
         Vedur_VLEFluid_destroyExternalObject(after);
         Vedur_VLEFluid_destroyExternalObject(shuffled);
         std::printf("%s: %d envelopes (top, cricondentherm), %d upper ends, %d lower ends, %d next to a critical "
-                    "point (not judged), %d blocks repeated shuffled and after earlier calls\n",
-                    name, tops, ends, lowerEnds, nearCritical, states);
+                    "point (not judged), %d blocks repeated shuffled and after earlier calls, %d envelopes not "
+                    "traced (said so)\n",
+                    name, tops, ends, lowerEnds, nearCritical, states, untraced);
     }
 }
 
-TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
+// Mixtures of two or three components drawn from the catalogue sampler,
+// Peng-Robinson or Soave-Redlich-Kwong (the scan's variants).
+std::vector<std::string> drawnMixtures(unsigned s, int count) {
+    zelmo_test::Catalogue cat(s);
+    std::vector<std::string> names;
+    for (int k = 0; k < 200 && static_cast<int>(names.size()) < count; ++k) {
+        const zelmo_test::Medium m = cat.draw(zelmo_test::Family::Cubic);
+        if (!m.valid || m.nc < 2 || m.nc > 3 || m.name.find("EOS=RK") != std::string::npos ||
+            m.name.find("EOS=VDW") != std::string::npos)
+            continue;
+        names.push_back(m.name);
+    }
+    return names;
+}
+
+int drawnCount() {
+    const char* n = std::getenv("ZELMO_CUBIC_ENVELOPE_DRAWN");
+    return n ? std::max(0, std::atoi(n)) : 2;
+}
+
+}  // namespace
+
+TEST(CubicEnvelopeIndependent, EnvelopeAndEndsAgainstTheStabilityScan) {
     MessageCapture capture;
-    const unsigned s = seed(1);
+    const unsigned s = seed(0);
     SCOPED_TRACE("seed " + std::to_string(s));
     std::mt19937 random(s);
-    for (const char* name : kMedia) {
+    for (const char* name : kMedia) envelopeAndEnds(name, random);
+    for (const std::string& name : drawnMixtures(s, drawnCount())) {
+        SCOPED_TRACE(name);
+        envelopeAndEnds(name.c_str(), random);
+    }
+}
+
+// Water with hydrocarbons: the dew line of a hydrocarbon liquid meets the
+// line where water condenses first at a three-phase point and goes on as a
+// metastable branch (folding back far inside the two-phase range); the
+// envelope follows the stable range instead, and where no stable range goes
+// on from a three-phase point (decane-water: below the bubble line of the
+// decane-rich loop water condenses at every temperature) the extremes are
+// refused with a message. At every pressure the upper end of the block is
+// the scan's and the block is never above the envelope; just above a traced
+// top the scan finds no vapour-liquid range.
+TEST(CubicEnvelopeIndependent, WaterWithHydrocarbonsFollowsTheStableRange) {
+    MessageCapture capture;
+    const struct {
+        const char* name;
+        int nc;
+        double xi[2];
+        bool traced;
+        std::vector<double> pressures;  // (traced: 0.9 of the top too)
+    } cases[] = {
+        {"VDIWA2006.WATER(REF=STP)|VDIWA2006.PROPANE|VDIWA2006.BUTYLBENZENE", 3,
+         {0.37361363921340446, 0.45234933084050655}, true, {1e5, 1e6, 5e6, 7.4e6, 1e7}},
+        {"VDIWA2006.PROPANE|VDIWA2006.WATER|VDIWA.PROPYLBENZENE", 3, {0.36895840314105172, 0.40146444662595021},
+         true, {1e5, 5e6, 1e7}},
+        {"VDIWA2006.DECANE|VDIWA2006.WATER", 2, {0.72946101583522838, 0}, false, {6e6, 7.3e6, 8e6, 1e7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Medium m(c.name);
+        ASSERT_NE(m.solver, nullptr);
+        const std::vector<double> xi(c.xi, c.xi + c.nc - 1);
+        const std::vector<double> z = m.moles(m.full(xi));
+        capture.clear();
+        const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), c.name, c.nc);
+        std::vector<double> pressures = c.pressures;
+        if (c.traced) {
+            ASSERT_GT(top, 1.2e7);
+            pressures.push_back(0.9 * top);
+        } else {
+            EXPECT_EQ(top, -1);
+            EXPECT_EQ(capture.count("could not be traced beyond"), 1);
+            EXPECT_EQ(capture.texts().size(), 1u);
+        }
+        for (const double p : pressures) {
+            SCOPED_TRACE("p=" + std::to_string(p));
+            void* o = Vedur_VLEFluid_createExternalObject(c.name, 0, xi.data(), c.nc, "fresh");
+            const Block b = blockOf(o, p, xi.data());
+            Vedur_VLEFluid_destroyExternalObject(o);
+            EXPECT_FALSE(b.above);
+            ASSERT_TRUE(b.upperFound);
+            const Range r = hottestRange(m, z, p, 0.9 * b.upper, 1.05 * b.upper, 0.002);
+            EXPECT_TRUE(r.gasLike);
+            EXPECT_TRUE(sameEnd(m, z, p, b.upper, r.upper)) << b.upper << " reference " << r.upper;
+        }
+        if (!c.traced) continue;
+        const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), c.name, c.nc);
+        const Range above = hottestRange(m, z, 1.02 * top, 0.8 * Tcct, 1.1 * Tcct, 0.002);
+        EXPECT_TRUE(above.upper < 0 || !above.gasLike) << "a vapour-liquid range above the top " << top << " at "
+                                                        << above.upper;
+    }
+}
+
+// Where water splits off as a liquid, the split of lowest Gibbs energy may
+// be two liquids: the split of a phase that a water liquid undercuts is
+// none (decane-dibromoethane-water at 2.92 MPa, 486.85 K: the vapour-liquid
+// split, both phases 0.2 above the water liquid's plane, was taken for the
+// two liquids of the scan).
+TEST(CubicEnvelopeIndependent, SplitWhereWaterSplitsOffIsTheLowest) {
+    MessageCapture capture;
+    const char* name = "VDIWA2006.DECANE(EOS=PR,REF=STP)|VDIWA2006.1,2-DIBROMOETHANE|VDIWA.WATER";
+    const Medium m(name);
+    ASSERT_NE(m.solver, nullptr);
+    const std::vector<double> xi = {0.48498510422124425, 0.16704084459251647};
+    const std::vector<double> z = m.moles(m.full(xi));
+    const double p = 2919029.599382489, T = 486.84917912108142;
+    double Q = 0, dl = 0, dv = 0;
+    ASSERT_TRUE(m.split(T, p, z, Q, dl, dv));
+    EXPECT_NEAR(Vedur_VLEFluidFunctions_steamMassFraction_pTxi(p, T, xi.data(), name, 3), Q, 1e-5);
+    EXPECT_LE(libraryGibbs(m, name, xi, p, T), referenceGibbs(m, z, p, T) + 1e-13);
+    EXPECT_EQ(capture.count("Error"), 0);
+}
+
+namespace {
+
+// The (p, h) and (p, s) states of random two-phase (p, T) states of one
+// mixture (see below).
+void pressureEnthalpyStates(const char* name, std::mt19937& random) {
+    {
+        MessageCapture capture;
         const Medium m(name);
         ASSERT_NE(m.solver, nullptr) << name;
         const int nc = m.nc;
@@ -355,6 +496,7 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
             const std::vector<double> xi = randomComposition(nc, random);
             const double top = Vedur_VLEFluidFunctions_cricondenbarPressure_xi(xi.data(), name, nc);
             const double Tcct = Vedur_VLEFluidFunctions_cricondenthermTemperature_xi(xi.data(), name, nc);
+            if (!(top > 0)) continue;
             std::uniform_real_distribution<double> pressure(std::log(0.05 * top), std::log(1.3 * top));
             const double p = std::exp(pressure(random));
             // Every other try between the ends the library reports at p, where
@@ -433,6 +575,20 @@ TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
         std::printf("%s: %zu two-phase (p, T) states equal to the reference's split (%d of them split by the scan's "
                     "distance of the library's phase only), each by (p, h) and (p, s), fresh and shuffled\n",
                     name, states.size(), missedByScan);
+    }
+}
+
+}  // namespace
+
+TEST(CubicEnvelopeIndependent, PressureEnthalpyStatesEqualTheFlash) {
+    MessageCapture capture;
+    const unsigned s = seed(1);
+    SCOPED_TRACE("seed " + std::to_string(s));
+    std::mt19937 random(s);
+    for (const char* name : kMedia) pressureEnthalpyStates(name, random);
+    for (const std::string& name : drawnMixtures(s, drawnCount())) {
+        SCOPED_TRACE(name);
+        pressureEnthalpyStates(name.c_str(), random);
     }
 }
 

@@ -343,14 +343,15 @@ TEST(CubicSaturation, SaturationAndCriticalBlocks) {
     EXPECT_DOUBLE_EQ(r->T_cct, r->Tc);
     EXPECT_GT(r->dc, 0);
     // Above the top of the phase envelope (which reaches above that mass-mean
-    // pressure) both blocks are the critical copy; at the mass-mean pressure
-    // the ends of the two-phase range.
+    // pressure) both blocks are the critical copy, each at its own pressure
+    // (which names the block: one of another pressure is never taken for
+    // it); at the mass-mean pressure the ends of the two-phase range.
     const double top = s->p_ccb_xi(nullptr, r.r);
     EXPECT_GT(top, r->pc);
     for (double p : {1.001 * top, 2 * top}) {
         s->computeSaturationProperties_pxi(p, nullptr, r.r);
-        EXPECT_EQ(r->p_bubble, r->pc);
-        EXPECT_EQ(r->p_dew, r->pc);
+        EXPECT_EQ(r->p_bubble, p);
+        EXPECT_EQ(r->p_dew, p);
         EXPECT_EQ(r->T_bubble, r->Tc);
         EXPECT_EQ(r->d_bubble, r->dc);
         EXPECT_EQ(r->h_dew, r->hc);

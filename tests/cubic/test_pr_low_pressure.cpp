@@ -113,8 +113,10 @@ TEST(CubicLowPressure, GasAtOneBarIsNearlyIdeal) {
 }
 
 // Far above the critical pressure: the compressed one-phase density tends to
-// the co-volume limit M / b (never 0, never a non-finite value), and the
-// bubble and dew members give the critical point's values with a warning.
+// the co-volume limit M / b (never 0, never a non-finite value) up to the
+// highest pressure a state may have, beyond which none is given (its h would
+// be p v to rounding, no function of T), and the bubble and dew members give
+// the critical point's values with a warning.
 TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
     MessageCapture capture;
     Probe probe;
@@ -127,14 +129,24 @@ TEST(CubicHighPressure, DensityTendsToTheCoVolumeLimitAndSaturationWarns) {
     const double b = (n0 * 0.07780 * s.R * s.Tc_c[0] / s.pc_c[0] + n1 * 0.07780 * s.R * s.Tc_c[1] / s.pc_c[1]) /
                      (n0 + n1);
     const double limit = 1 / ((n0 + n1) * b);
+    // Up to the highest pressure a state may have (10000 times the largest
+    // critical pressure, 7.38 MPa of carbon dioxide) the density rises
+    // towards the limit; beyond it no state is given.
     double previous = 0;
-    for (double p : {1e9, 1e12, 1e20, 1e50, 1e100, 1e200, 1e300}) {
+    for (double p : {1e9, 1e10, 5e10, 7e10, 1e12, 1e20, 1e300}) {
         void* o = Vedur_VLEFluid_createExternalObject(kMedium, 0, xi, 2, "fresh");
+        capture.clear();
         const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(p, 300, xi, o);
-        EXPECT_GE(d, previous) << "p=" << p;
-        EXPECT_LE(d, limit * (1 + 1e-4)) << "p=" << p;
-        if (p >= 1e20) {
-            EXPECT_NEAR(d / limit, 1, 1e-4) << "p=" << p;
+        if (p < 1e11) {
+            EXPECT_GE(d, previous) << "p=" << p;
+            EXPECT_LE(d, limit) << "p=" << p;
+            if (p == 7e10) {
+                EXPECT_NEAR(d / limit, 1, 2e-3);
+            }
+        } else {
+            EXPECT_EQ(d, -1) << "p=" << p;
+            EXPECT_EQ(capture.texts().size(), 1u) << "p=" << p;
+            EXPECT_EQ(capture.count("gives states up to"), 1) << "p=" << p;
         }
         previous = d;
         const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(xi, o);
@@ -224,8 +236,8 @@ TEST(CubicLowPressure, FormerlyFailedDewSearchesAndTheirGasStatesMatchTheReferen
             const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(c.p, c.T, xi, o);
             const std::string where = std::string(fresh ? "fresh" : "shared") + " xi=" + std::to_string(c.xi) +
                                       " p=" + std::to_string(c.p) + " T=" + std::to_string(c.T);
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, xi, o), c.dew, 1e-6) << where;
             EXPECT_TRUE(r->dewFound) << where;
-            EXPECT_NEAR(r->T_dew, c.dew, 1e-6) << where;
             EXPECT_EQ(capture.count("No state") + capture.count("Dew temperature calculation failed"), 0) << where;
             const double n0 = c.xi / s.M_c[0], n1 = (1 - c.xi) / s.M_c[1];
             const double z[2] = {n0 / (n0 + n1), n1 / (n0 + n1)};

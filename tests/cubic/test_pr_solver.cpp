@@ -198,14 +198,21 @@ TEST(PRSolver, DiluteGasAndTemperaturesAboveTheLimit) {
     Record dilute(*solver);
     solver->compute1PProperties_pTxi(1, 273.15, xi, dilute.r);
     EXPECT_NEAR(dilute->h, 0.0, 0.05);  // the ideal gas has h = 0 at 273.15 K; departure about -0.01 J/kg at 1 Pa
-    // Above the models' upper limit (1000 K) the state is that of 1000 K,
-    // reported with the given temperature.
-    Record hot(*solver), limit(*solver);
+    // Above the models' upper limit (1000 K) the equation is continued: the
+    // state of the given temperature (no clamp to the limit's state), a
+    // stable one; beyond ten times the limit no state.
+    Record hot(*solver), limit(*solver), far(*solver);
     solver->compute1PProperties_pTxi(1e6, 1200, xi, hot.r);
     solver->compute1PProperties_pTxi(1e6, 1000, xi, limit.r);
     EXPECT_EQ(hot->T, 1200);
-    EXPECT_EQ(hot->d, limit->d);
-    EXPECT_EQ(hot->h, limit->h);
+    EXPECT_LT(hot->d, limit->d);
+    // The constant-cp ideal gas: h grows by about cp (T - 1000 K).
+    EXPECT_NEAR(hot->h - limit->h, methaneGas.cp * 200, 0.01 * methaneGas.cp * 200);
+    EXPECT_GT(hot->cp, 0);
+    EXPECT_GT(hot->w, 0);
+    solver->compute1PProperties_pTxi(1e6, 1e5, xi, far.r);
+    EXPECT_EQ(far->d, -1);
+    EXPECT_EQ(far->h, -1);
 }
 
 TEST(PRSolver, MolarMassHelpers) {

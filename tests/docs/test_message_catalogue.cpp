@@ -4,6 +4,7 @@
 // catalogue's (each "…" standing for any text), and every row has such a
 // call, so the page cannot drift from the library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,10 +69,26 @@ std::regex patternOf(const std::string& text) {
 using zelmo_test::DataFolders;
 
 const double kHalf[] = {0.5};
+// A small spline table of R134A (1 to 60 bar, 100 to 500 kJ/kg).
+const char* const kSmallTable =
+    "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A)";
 
 int isValid(const char* name) {
     int nc = 0;
     return Vedur_VLEFluid_isValid(name, &nc);
+}
+
+// One computeGasVLE call of an NTU object of the two media (parallel flow,
+// kA 1000 W/K, air 0.3 kg/s at 1 bar, the VLE 0.05 kg/s).
+void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE, double mGas = 0.3,
+             double share = 0.5) {
+    void* hx = Vedur_NTU_createExternalObject(gas, 0, nullptr, 1, 0, vle, 0, nullptr, 1, 0, "catalogue");
+    double out[10];
+    int zone;
+    Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, hx, 1000, share, 1e5, hGas, mGas, pVLE, hVLE, 0.05, &out[0],
+                                           &out[1], &out[2], &out[3], &zone, &out[4], &out[5], &out[6], &out[7],
+                                           &out[8], &out[9]);
+    Vedur_NTU_destroyExternalObject(hx);
 }
 
 // The loading of a sorbent at (p, T) on an object of its own.
@@ -252,6 +269,48 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, "R134A(COMPUTETRANSPORTPROPERTIES=FALSE)",
                                                            1);
          }},
+        {"No state at p=… Pa, …=…: … is continued beyond its temperature range … K to … K only down to … K and up "
+         "to … K.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e6, 1e5, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives states up to … Pa (10000 times the largest critical pressure of its "
+         "components).",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e300, 300, nullptr, "VDIWA2006.PROPANE", 1); }},
+        {"No state at p=… Pa, …=…: … gives … from … to … at this pressure between … K and … K (its temperature "
+         "range … K to … K continued), none beyond.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e6, 1e9, kHalf, "VDIWA2006.METHANE|VDIWA2006.ETHANE", 2); }},
+        {"No state at T=… K, q=…: at or above the critical temperature … K of … no two phases coexist.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.PROPANE", 0, nullptr, 1, "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … does not offer states at a given pressure and vapour fraction.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double h = 0;
+             Vedur_VLEFluid_Cached_specificEnthalpy_pqxi(1e6, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … does not offer saturation states at a given density.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VDIWA2006.METHANE|VDIWA2006.ETHANE", 0, kHalf, 2,
+                                                                "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(300, kHalf, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                     o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The phase envelope of … at xi={…} could not be traced beyond p=… Pa, T=… K (…): its largest pressure and "
+         "largest temperature are not known.",
+         [] {
+             Vedur_VLEFluidFunctions_cricondenbarPressure_xi(kHalf, "VDIWA.CARBON DIOXIDE|VDIWA2006.CARBON DIOXIDE",
+                                                             2);
+         }},
+        {"The component … of … has no critical temperature and pressure in its data set; a cubic equation of state "
+         "cannot be built for it.",
+         [] { isValid("VDIWA2006.IODINECYANIDE"); }},
         {"This function needs a mixture of two components; the medium … has …. No result is computed.",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 7, nullptr, 1, "catalogue");
@@ -289,6 +348,127 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The result … is not a finite number; it is not returned.",
          [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
+        {"The state p = … Pa, h = … J/kg lies beyond what the data set extrapolates to (p from … to … Pa, h from … "
+         "to … J/kg at that p); no state is computed.",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e300, 4e5, nullptr, "RUVEZOV.R134A", 1); }},
+        {"The data set's curves extrapolated to p = … Pa, h = … J/kg give no stable state (…); no state is computed.",
+         [] {
+             // Liquid water extrapolated far below its lowest temperature at
+             // 1 kPa: no speed of sound of its own there.
+             Vedur_VLEFluidFunctions_speedOfSound_phxi(1000, -7.2e4, nullptr, "RUVEZOV.WATER", 1);
+         }},
+        {"T = … K is above the critical temperature … K of the data set: there are no two phases and no state of "
+         "quality …; no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"T = … K is below the lowest temperature … K of the data set's saturation line: no state of quality … is "
+         "computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(150, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has p = … Pa and d = … kg/m3 (searched from h = … to … J/kg, where the data set "
+         "extrapolates to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double h, s, T;
+             Vedur_VLEFluid_properties_pdxi(1e7, 5000, nullptr, object, &h, &s, &T);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has T = … K and … (searched from p = … to … Pa, where the data set extrapolates "
+         "to); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.R134A", 0, nullptr, 1, "catalogue");
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300, 1e8, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No state of the data set has T = … K and …: its isotherm steps past it at p = … Pa (T = … K there); no "
+         "state is computed.",
+         [] {
+             // CO2 inside the step of its temperature at the split line
+             // (8,398,662 Pa, 300.343917 to 300.371883 K).
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, "catalogue");
+             const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(8398662, 300.357, nullptr, object);
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(300.357, h, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No saturated … of the data set has the density … kg/m3 (from … to … K); no state is computed.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("RUVEZOV.WATER", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(999.914, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The … medium … gives …: it computes no state there…",
+         [] {
+             // Water at 300 K cooled by air at 150 K, far below water's
+             // range: its (p, T) there gives an enthalpy that reads back as
+             // another temperature.
+             void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
+             void* water = Vedur_VLEFluid_createExternalObject("VEDUR.WATER", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 150, nullptr, air);
+             const double hWater = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, water);
+             Vedur_Gas_destroyExternalObject(air);
+             Vedur_VLEFluid_destroyExternalObject(water);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+         }},
+        {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
+         "no value there (-1).",
+         [] { Vedur_VLEFluidFunctions_density_phxi(5e4, 3e5, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, … lies beyond the table (… from … to … at this pressure); the table gives no value "
+         "there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(
+                 1e6, 1000, nullptr, "INTERPOLATION.CREATELINEAR(P=[1E5:6E6:12],H=[1E5:5E5:20],MEDIUMNAME=VEDUR.R134A)", 1);
+         }},
+        {"The state at p=… Pa, … lies beyond the table: no state of the table at this pressure has it; the table gives "
+         "no value there (-1).",
+         [] { Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 1000, nullptr, kSmallTable, 1); }},
+        {"The state at p=… Pa, h=… J/kg is no stable state of the table's fundamental form s(p, h) (SPH): its "
+         "derivatives give T=… K, d=… kg/m3, cp=… J/(kg K), kappa=… 1/Pa; the table gives no value there (-1).",
+         [] {
+             Vedur_VLEFluidFunctions_density_phxi(
+                 10538, 104730, nullptr,
+                 "INTERPOLATION.CREATESPLINE(P=[1E4:2E7:40],H=[5E4:3.5E6:80],NSTEPSAT=80,MEDIUMNAME=VEDUR.WATER,SPH)", 1);
+         }},
+        {"The … … lies outside the table's saturation states (… from … to …); the table gives no saturation state "
+         "there (-1).",
+         [] { Vedur_VLEFluidFunctions_dewTemperature_pxi(5e4, nullptr, kSmallTable, 1); }},
+        {"Failed to calculate the data field because the grid does not represent the source medium in the cell from "
+         "p=… to … Pa and h=… to … J/kg (…); choose a finer grid there, for example …",
+         [] {
+             isValid("INTERPOLATION.CREATESPLINE(P=[5E4:1.2E7:7],H=[-1E5:9E5:23],NSTEPSAT=5,MEDIUMNAME=VEDUR.PROPANE)");
+         }},
+        {"Failed to calculate the data field because the source medium's two-phase temperature glides (bubble … K, dew "
+         "… K at p=… Pa); linear and bicubic tables take sources with one saturation temperature per pressure (a "
+         "spline table follows the glide)",
+         [] { isValid("INTERPOLATION.CREATELINEAR(P=[1E5:4E6:20],H=[1E5:5E5:40],MEDIUMNAME=VEDUR.R407CPPF)"); }},
+        {"The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for "
+         "this one-phase state give (p, h), (p, s), (p, T) or (p, d).",
+         [] { Vedur_VLEFluidFunctions_specificEnthalpy_dTxi(20, 350, nullptr, kSmallTable, 1); }},
+        {"File … is not a regular file (a folder, a pipe or a device).",
+         [] {
+             zelmo_test::TempDir dir;
+             const std::string pipe = dir.path() + "/table.spl";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+             const std::string name = "INTERPOLATION.LOADSPLINE(FILENAME=\"" + pipe + "\")";
+             Vedur_VLEFluidFunctions_density_phxi(1e6, 3e5, nullptr, name.c_str(), 1);
+         }},
+        {"Spline generation: at the filled two-phase node p=… Pa, h=… J/kg the enthalpy column's spline from the rows "
+         "above missed the node's value by … %; the column now passes through the node. The table is complete (its "
+         "one-phase states are checked after the generation).",
+         [] {
+             isValid("INTERPOLATION.CREATESPLINE(P=[1E4:4E6:100],H=[5E4:6.5E5:200],NSTEPSAT=500,MEDIUMNAME=VEDUR.R134A)");
+         }},
         {"Coefficient file of … written to …",
          [] {
              zelmo_test::TempDir dir;

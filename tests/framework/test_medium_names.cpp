@@ -37,13 +37,16 @@ TEST(MediumName, ComponentGrammar) {
         {"refprop.r134a.fld", 1, "R134A.FLD", "REFPROP", ""},
         {"lib.med(o.p=1)", 1, "MED", "LIB", "O.P=1"},
         {".x", 1, "X", "", ""},
-        // The first quoted stretch keeps its case, quotes included.
+        // A quoted stretch keeps its case, quotes included.
         {"Interpolation.LoadSpline(FileName=\"My Dir/Tab.spl\",p=[1:2:3])", 1, "LOADSPLINE", "INTERPOLATION",
          "FILENAME=\"My Dir/Tab.spl\",P=[1:2:3]"},
         // A single quote protects everything behind it.
         {"x(a=\"bC,d)", 1, "X", "VEDUR", "A=\"bC,d"},
-        // Only the first quoted stretch is protected.
-        {"x(a=\"b\",c=\"d\")", 1, "X", "VEDUR", "A=\"b\",C=\"D\""},
+        // Every quoted stretch keeps its case (a table name before a file
+        // name, a second file name).
+        {"x(a=\"b\",c=\"d\")", 1, "X", "VEDUR", "A=\"b\",C=\"d\""},
+        {"i.LoadSpline(FileName=\"o.spl\",TableName=\"R134a\",NewFileName=\"r134a_tab.spl\")", 1, "LOADSPLINE", "I",
+         "FILENAME=\"o.spl\",TABLENAME=\"R134a\",NEWFILENAME=\"r134a_tab.spl\""},
         // Nesting: the last ")" and the "(" that opens it.
         {"A(B(X)Y)", 1, "A", "VEDUR", "B(X)Y"},
         {"A((B)", 1, "A(", "VEDUR", "B"},

@@ -124,6 +124,12 @@ Medium vleMedium(const std::string& family, const std::string& name, double pLow
     return m;
 }
 
+// A medium whose answers are compared as identical doubles.
+Medium exact(Medium m) {
+    m.exact = true;
+    return m;
+}
+
 Medium gasMedium(const std::string& name, double pLow, double pHigh, double TLow, double THigh, int condensing,
                  std::vector<double> xi = {}) {
     Medium m{"gas", name, pLow, pHigh, TLow, THigh, xi, nullptr, nullptr, nullptr, {}, {}, true};
@@ -228,8 +234,8 @@ std::vector<Medium> media(const UserLiquidFile& user) {
         vleMedium("water-ammonia", "VEDUR.WATER|VEDUR.AMMONIA", 1.2e5, 9e6, 290, 560, {0.5}),
         vleMedium("refrigerant-oil", "VEDUR.OIL_THOME|VEDUR.R134A", 1e5, 3e6, 250, 370, {0.02}),
         vleMedium("refrigerant-oil", "VEDUR.OIL_CAVESTRI|VEDUR.R1234YF", 1e5, 2e6, 260, 360, {0.05}),
-        vleMedium("cubic", "VDIWA2006.PROPANE(EOS=PR)", 1e5, 6e6, 200, 450),
-        vleMedium("cubic", "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.ETHANE", 1e5, 8e6, 150, 350, {0.7}),
+        exact(vleMedium("cubic", "VDIWA2006.PROPANE(EOS=PR)", 1e5, 6e6, 200, 450)),
+        exact(vleMedium("cubic", "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.ETHANE", 1e5, 8e6, 150, 350, {0.7})),
         vleMedium("table", spline, 1.3e5, 4.8e6, 240, 380),
         vleMedium("table", linear, 1.3e5, 4.8e6, 240, 380),
         vleMedium("real-time", "RUVEZOV.R134A", 1e5, 4e6, 240, 400),

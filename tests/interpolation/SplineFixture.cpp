@@ -1,6 +1,7 @@
 #include "interpolation/SplineFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -153,6 +154,17 @@ std::vector<unsigned char> SplineFixture::bytes(std::vector<std::size_t>* offset
         }
     }
     return b.data;
+}
+
+std::vector<unsigned char> SplineFixture::bytesAsSaved() const {
+    std::vector<std::size_t> offsets;
+    std::vector<unsigned char> b = bytes(&offsets);
+    // Fields before iBubble: 18 of the head, the two knot arrays, nSteph2p
+    // with the glide fix, sph, the two enthalpy arrays.
+    const std::size_t iBubbleField = glideFix ? 24 : 23;
+    const std::int32_t mark = -1515474249;
+    std::memcpy(b.data() + offsets[iBubbleField] + 4 * static_cast<std::size_t>(P - 1), &mark, 4);
+    return b;
 }
 
 void SplineFixture::write(const std::string& path) const { writeFileBytes(path, bytes()); }

@@ -58,6 +58,9 @@ struct SplineFixture {
     void setCriticalKnot(int i);
     // The file content and the byte offsets of its fields, in file order.
     std::vector<unsigned char> bytes(std::vector<std::size_t>* fieldOffsets = nullptr) const;
+    // The same file as this library writes it: the entry of iBubble of the
+    // last row (which no reader uses) says that the file ends with a block.
+    std::vector<unsigned char> bytesAsSaved() const;
     void write(const std::string& path) const;
 };
 

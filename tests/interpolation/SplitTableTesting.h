@@ -16,6 +16,7 @@
 
 #include "framework/SolverClassTable.h"
 #include "framework/SolverMap.h"
+#include "support/MessageCapture.h"
 #include "support/FileBytes.h"
 #include "vle/VleTestMedia.h"
 #include "zelmo/vle.h"
@@ -81,13 +82,22 @@ void expectGenerationFromRemovableSource(const char* className, const char* crea
         std::_Exit(1);
     }
     done.get();
-    ASSERT_NE(object, nullptr);
     EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);  // the source left with its object
-    const auto* solver =
-        dynamic_cast<const Solver*>(static_cast<Vedur::RefrigerantProperties*>(object)->vleFluidSolver());
-    ASSERT_NE(solver, nullptr);
-    EXPECT_TRUE(solver->hasTables());
-    Vedur_VLEFluid_destroyExternalObject(object);
+    // (The toy's liquid and vapour are separate models: the check of the
+    // generated grid may find cells that do not represent it, and then the
+    // generation ends as any refused one, its source released all the same.)
+    if (object == nullptr) {
+        int nc = 0;
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 0);
+        EXPECT_TRUE(capture.contains("the grid does not represent the source medium")) << className;
+    } else {
+        const auto* solver =
+            dynamic_cast<const Solver*>(static_cast<Vedur::RefrigerantProperties*>(object)->vleFluidSolver());
+        ASSERT_NE(solver, nullptr);
+        EXPECT_TRUE(solver->hasTables());
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
     Vedur::freeSolverMap();
     Vedur::replaceSolverClassTable(previous);
     Registered<ToyPureSolver>::removable = false;

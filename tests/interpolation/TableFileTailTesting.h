@@ -1,15 +1,17 @@
 // The block that table files end with, read from its layout alone: the tag
-// "ZTABTAIL", an int32 version (2), the ten doubles of the reported critical
+// "ZTABTAIL", an int32 version (3), the ten doubles of the reported critical
 // point (T, p, d, h, s, cp, beta, kappa, lambda, eta), an int32 count n and
 // n pressures, n bubble and n dew enthalpies, an int32 count m and m
-// temperatures, m saturation pressures and m surface tensions, and the
-// 64-bit FNV-1a checksum of every byte of the file before it.
+// temperatures, m saturation pressures and m surface tensions, an int32
+// length L and the L bytes of the source medium's name, an int32 of flags,
+// and the 64-bit FNV-1a checksum of every byte of the file before it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zelmo_test {
@@ -18,9 +20,13 @@ struct FileTail {
     double critical[10] = {};
     std::vector<double> pressure, hBubble, hDew;
     std::vector<double> temperature, saturationPressure, sigma;
+    std::string source;
+    std::int32_t flags = 0;
 };
 
-inline std::size_t fileTailBytes(std::size_t n, std::size_t m = 0) { return 8 + 4 + 80 + 4 + 24 * n + 4 + 24 * m + 8; }
+inline std::size_t fileTailBytes(std::size_t n, std::size_t m = 0, std::size_t sourceLength = 0) {
+    return 8 + 4 + 80 + 4 + 24 * n + 4 + 24 * m + 4 + sourceLength + 4 + 8;
+}
 
 // 64-bit FNV-1a of bytes [0, n).
 inline std::uint64_t fnv1a(const unsigned char* bytes, std::size_t n) {
@@ -57,7 +63,7 @@ inline ::testing::AssertionResult readFileTail(const std::vector<unsigned char>&
     if (std::memcmp(file.data() + body, "ZTABTAIL", 8) != 0) return ::testing::AssertionFailure() << "no tag";
     std::int32_t version, n, m;
     std::memcpy(&version, file.data() + body + 8, 4);
-    if (version != 2) return ::testing::AssertionFailure() << "version " << version;
+    if (version != 3) return ::testing::AssertionFailure() << "version " << version;
     std::memcpy(tail->critical, file.data() + body + 12, 80);
     std::memcpy(&n, file.data() + body + 92, 4);
     if (n < 0 || file.size() < body + fileTailBytes(static_cast<std::size_t>(n)))
@@ -70,13 +76,23 @@ inline ::testing::AssertionResult readFileTail(const std::vector<unsigned char>&
     }
     std::memcpy(&m, at, 4);
     at += 4;
-    if (m < 0 || file.size() != body + fileTailBytes(static_cast<std::size_t>(n), static_cast<std::size_t>(m)))
+    if (m < 0 || file.size() < body + fileTailBytes(static_cast<std::size_t>(n), static_cast<std::size_t>(m)))
         return ::testing::AssertionFailure() << "count " << m << " and size " << file.size() << " disagree";
     for (std::vector<double>* v : {&tail->temperature, &tail->saturationPressure, &tail->sigma}) {
         v->resize(static_cast<std::size_t>(m));
         if (m > 0) std::memcpy(v->data(), at, 8 * static_cast<std::size_t>(m));
         at += 8 * static_cast<std::size_t>(m);
     }
+    std::int32_t length;
+    std::memcpy(&length, at, 4);
+    at += 4;
+    if (length < 0 || file.size() != body + fileTailBytes(static_cast<std::size_t>(n), static_cast<std::size_t>(m),
+                                                           static_cast<std::size_t>(length)))
+        return ::testing::AssertionFailure() << "name length " << length << " and size " << file.size() << " disagree";
+    tail->source.assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length));
+    at += length;
+    std::memcpy(&tail->flags, at, 4);
+    at += 4;
     std::uint64_t stored;
     std::memcpy(&stored, at, 8);
     if (stored != fnv1a(file.data(), file.size() - 8)) return ::testing::AssertionFailure() << "checksum";

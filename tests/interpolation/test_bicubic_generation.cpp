@@ -64,7 +64,7 @@ struct Medium {
     const char* source;
     const char* options;
 };
-const Medium kWater{"VEDUR.WATER", "P=[1E5:3E7:8],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER"};
+const Medium kWater{"VEDUR.WATER", "P=[1E5:3E7:9],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER"};
 const Medium kCO2{"VEDUR.CO2", "P=[6E5:1.5E7:7],H=[0:5.5E5:24],MEDIUMNAME=VEDUR.CO2"};
 
 }  // namespace
@@ -157,17 +157,20 @@ TEST(BicubicGeneration, NodeValuesAreTheSourceValues) {
     }
 }
 
-TEST(BicubicGeneration, ColumnsBeyondTheRangeAreMarked) {
+TEST(BicubicGeneration, RowsBeyondTheRangeLeaveNoTable) {
     // Water's dew enthalpy rises above hMax = 2.75e6 J/kg between the lowest
     // pressure and the critical point: the right side of such a row starts
-    // beyond hMax, and its later columns hold -1.
+    // beyond hMax and its columns hold the mark -1, from which the cells
+    // between that row and the next gave vapour densities below 0 (-0.6
+    // kg/m3 at 69.5 kPa, 2.662 MJ/kg). The generation is refused, naming the
+    // cell, and leaves no tables.
+    MessageCapture capture;
     auto solver = create("P=[1E4:1E7:5],H=[5E4:2.75E6:60],MEDIUMNAME=VEDUR.WATER");
-    ASSERT_TRUE(solver->hasTables());
-    ASSERT_GT(solver->rightEnthalpyOrigin[3], 2.75e6);
-    EXPECT_GT(solver->rightT.get()[3][0], 400);
-    for (int j = 1; j < solver->rightColumnCount; ++j)
-        for (const auto& pair : Vedur::bicubicTablePairs) EXPECT_EQ((*solver.*pair.right).get()[3][j], -1) << j;
-    EXPECT_GT(solver->rightT.get()[0][1], 300);
+    EXPECT_FALSE(solver->hasTables());
+    EXPECT_EQ(capture.count("Failed to calculate the data field because the grid does not represent the source medium "
+                            "in the cell from p="),
+              1);
+    EXPECT_EQ(capture.count("choose a finer grid there, for example P=[10000:1e+07:10],H=[50000:2.75e+06:120]"), 1);
 }
 
 TEST(BicubicGeneration, LogOfAGenerationRun) {
@@ -223,9 +226,9 @@ TEST(BicubicGeneration, CriticalPressureBeyondEitherEndOfTheRange) {
     {
         // Water's critical pressure (22.06 MPa) above pMax: the last row is the
         // critical row and every row below starts at the saturation line.
-        auto solver = create("P=[1E5:1E7:5],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER");
+        auto solver = create("P=[1E5:1E7:7],H=[5E4:3.4E6:30],MEDIUMNAME=VEDUR.WATER");
         ASSERT_TRUE(solver->hasTables());
-        EXPECT_EQ(solver->criticalRow, 5);
+        EXPECT_EQ(solver->criticalRow, 7);
         EXPECT_EQ(solver->pCrit, 1e7);
         // The medium reports the source's critical point.
         Source water("VEDUR.WATER");

@@ -159,7 +159,7 @@ void packedEqualsGrids(const char* options) {
 }
 
 TEST(BicubicPackedCells, EqualTheGridsOnAWaterTable) {
-    packedEqualsGrids("P=[1E4:5E7:30],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER");
+    packedEqualsGrids("P=[1E4:5E7:33],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER");
 }
 
 TEST(BicubicPackedCells, EqualTheGridsOnACO2Table) {
@@ -170,7 +170,7 @@ TEST(BicubicPackedCells, EqualTheGridsOnACO2Table) {
 // the tables loaded afterwards at that pressure, not the old row or split.
 TEST(BicubicPackedCells, TablesLoadedAgainReplaceWhatARecordKept) {
     BicubicSplineInterpolationSolver solver("CREATEBICUBICSPLINE", "INTERPOLATION",
-                                            "P=[1E4:5E7:30],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER", 1, nullptr);
+                                            "P=[1E4:5E7:33],H=[0:4E6:80],MEDIUMNAME=VEDUR.WATER", 1, nullptr);
     ASSERT_TRUE(solver.hasTables());
     Record kept(solver);
     const double p = 2e6, h = 1.5e6;

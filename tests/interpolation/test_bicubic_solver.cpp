@@ -174,16 +174,16 @@ TEST(BicubicSolver, CreateRefusesMissingOrReversedRanges) {
     }
 }
 
-TEST(BicubicSolver, DensityTemperatureInputIsRefusedOncePerRecord) {
+TEST(BicubicSolver, DensityTemperatureInputIsRefusedAtEveryCall) {
     Loaded t;
     RefrigerantProperties* r = t.solver->ConstructProperties(2, 1);
     MessageCapture capture;
     t.solver->compute1PProperties_dTxi(500, 400, nullptr, r);
     t.solver->compute1PProperties_dTxi(600, 410, nullptr, r);
-    EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
-    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 1);
-    EXPECT_EQ(r->d, 600);
-    EXPECT_EQ(r->T, 410);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this one-phase state give (p, h), (p, s), (p, T) or (p, d).\n"), 2);
+    EXPECT_EQ(capture.count("BicubicSplineInterpolationSolver::compute1PProperties_dTxi"), 2);
+    EXPECT_EQ(r->d, -1);
+    EXPECT_EQ(r->T, -1);
     t.solver->DestroyProperties(r);
 }
 
@@ -373,7 +373,7 @@ TEST(BicubicDataFile, DamagedFilesAreRefusedWithoutACrash) {
 TEST(BicubicEvaluation, TablesAreReproducedInsideEachSideAndBeyondThePressureRange) {
     Loaded t;
     const BicubicFixture& f = t.fixture;
-    // Pressures inside and beyond the table (the edge cells are extended),
+    // Pressures inside and beyond the table (beyond it no state is given),
     // in shuffled order on one record, and on fresh records.
     std::vector<double> pressures;
     for (int k = 0; k <= 40; ++k) pressures.push_back(0.6 * f.pMin * std::pow(1.5 * f.pMax / (0.6 * f.pMin), k / 40.0));
@@ -390,6 +390,15 @@ TEST(BicubicEvaluation, TablesAreReproducedInsideEachSideAndBeyondThePressureRan
                     t.solver->compute1PProperties_phxi(p, h, nullptr, r);
                     const std::string where = "p=" + std::to_string(p) + " c=" + std::to_string(c) +
                                               (right ? " right" : " left");
+                    if (p < f.pMin * (1 - 1e-12) || p > f.pMax * (1 + 1e-12)) {
+                        // Beyond the table's pressures: no state.
+                        EXPECT_EQ(r->T, -1) << where;
+                        EXPECT_EQ(r->d, -1) << where;
+                        EXPECT_EQ(r->p, p);
+                        EXPECT_EQ(r->h, h);
+                        if (pass == 1) t.solver->DestroyProperties(r);
+                        continue;
+                    }
                     EXPECT_TRUE(close(r->T, f.T(right, p, h))) << where;
                     EXPECT_TRUE(close(r->d, 1 / f.v(right, p, h))) << where;
                     EXPECT_TRUE(close(r->cp, 1 / f.cpInv(right, p))) << where;
@@ -453,8 +462,16 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     BicubicSplineInterpolationSolver& s = *t.solver;
     RefrigerantProperties* r = t.record;
     // Below the critical row: the column-0 edge at p (the saturation lines
-    // coincide with it); below pMin, the values at pMin.
-    for (double pIn : {0.5 * f.pMin, f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
+    // coincide with it); below pMin no saturation state.
+    for (bool right : {false, true}) {
+        const double pIn = 0.5 * f.pMin;
+        for (double x : {right ? s.T_dew_pxi(pIn, nullptr, r) : s.T_bubble_pxi(pIn, nullptr, r),
+                         right ? s.d_dew_pxi(pIn, nullptr, r) : s.d_bubble_pxi(pIn, nullptr, r),
+                         right ? s.h_dew_pxi(pIn, nullptr, r) : s.h_bubble_pxi(pIn, nullptr, r),
+                         right ? s.sigma_dew_pxi(pIn, nullptr, r) : s.sigma_bubble_pxi(pIn, nullptr, r)})
+            EXPECT_EQ(x, -1);
+    }
+    for (double pIn : {f.pMin, 2.2e5, f.rowPressure(3), 1.7e6, 0.999 * f.pCrit()}) {
         for (bool right : {false, true}) {
             const double h = f.origin(right), p = std::max(pIn, f.pMin);
             EXPECT_TRUE(close(right ? s.T_dew_pxi(pIn, nullptr, r) : s.T_bubble_pxi(pIn, nullptr, r), f.T(right, p, h)));
@@ -476,7 +493,10 @@ TEST(BicubicEvaluation, BubbleAndDewAccessors) {
     }
     // At and above the critical row: the critical-row values.
     const double pc = f.pCrit();
-    for (double p : {pc, 1.2 * pc, 5 * f.pMax}) {
+    // (Beyond the table's last pressure no saturation state.)
+    EXPECT_EQ(s.T_bubble_pxi(5 * f.pMax, nullptr, r), -1);
+    EXPECT_EQ(s.h_dew_pxi(5 * f.pMax, nullptr, r), -1);
+    for (double p : {pc, std::min(1.2 * pc, f.pMax), f.pMax}) {
         EXPECT_EQ(s.T_bubble_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         EXPECT_EQ(s.T_dew_pxi(p, nullptr, r), f.T(false, pc, f.hBubble));
         for (bool right : {false, true}) {
@@ -519,10 +539,24 @@ TEST(BicubicEvaluation, EntropyAndTemperatureInputs) {
             for (double c : {0.4, 1.5, f.entropyColumns(right) - 1.2}) {
                 const double sValue = f.side(right).s0(p) + c * f.side(right).sStep;
                 t.solver->compute1PProperties_psxi(p, sValue, nullptr, r);
-                const double h = f.hOfS(right, p, sValue);
-                EXPECT_TRUE(close(r->h, h)) << p << " " << c;
                 EXPECT_EQ(r->s, sValue);
                 EXPECT_EQ(r->p, p);
+                // (This fixture's h(p, s) and s(p, h) are unrelated planes:
+                // an entropy that no (p, h) state of the table has at p lies
+                // beyond the table and is refused.)
+                RefrigerantProperties* e = t.solver->ConstructProperties(4, 1);
+                t.solver->compute1PProperties_phxi(p, f.hMin, nullptr, e);
+                const double sLow = e->s;
+                t.solver->compute1PProperties_phxi(p, f.hMax, nullptr, e);
+                const double sHigh = e->s;
+                t.solver->DestroyProperties(e);
+                if (sValue < std::min(sLow, sHigh) || sValue > std::max(sLow, sHigh)) {
+                    EXPECT_EQ(r->h, -1) << p << " " << c;
+                    EXPECT_EQ(r->d, -1) << p << " " << c;
+                    continue;
+                }
+                const double h = f.hOfS(right, p, sValue);
+                EXPECT_TRUE(close(r->h, h)) << p << " " << c;
             }
             // (p, T): the triangles of h(p, T) give a first estimate, from
             // which the enthalpy of the table's own T(p, h) is sought (this
@@ -551,7 +585,7 @@ TEST(BicubicEvaluation, SaturationByPressureAndTemperature) {
     EXPECT_EQ(r->h_dew, f.hDew);
     // The saturation step gives the getters' numbers.
     BicubicSplineInterpolationSolver& s = *t.solver;
-    for (double p : {0.3 * f.pMin, 1.7e5, f.rowPressure(2), 3.3e6, 0.99 * pc}) {
+    for (double p : {1.7e5, f.rowPressure(2), 3.3e6, 0.99 * pc}) {
         s.computeSaturationProperties_pxi(p, nullptr, r);
         const double expected[] = {s.d_bubble_pxi(p, nullptr, r), s.h_bubble_pxi(p, nullptr, r),
                                    s.T_bubble_pxi(p, nullptr, r), s.s_bubble_pxi(p, nullptr, r),

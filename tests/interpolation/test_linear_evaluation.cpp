@@ -125,10 +125,21 @@ TEST(LinearEvaluation, InverseTablesGiveTheEnthalpyOfTheirPlanes) {
         const double sR = t.f.sRight(p) + (t.f.CRs - 2) * t.f.sStepRight - 10;
         const double sx = k % 2 ? sMid + (sR - sMid) * unit(rng) : sL + (sMid - sL) * unit(rng);
         s.compute1PProperties_psxi(p, sx, nullptr, r.get());
-        const double hs = (k % 2 ? t.f.hOfSRight : t.f.hOfSLeft)(p, sx);
-        EXPECT_TRUE(relNear(r->h, hs, 1e-10)) << "p=" << p << " s=" << sx;
         EXPECT_EQ(r->s, sx);
         EXPECT_EQ(r->p, p);
+        // (This fixture's h(p, s) and s(p, h) are unrelated planes: an
+        // entropy that no (p, h) state of the table has at p lies beyond the
+        // table and is refused.)
+        Vedur::LinearPointValues low{}, high{};
+        s.Values(p, s.hMin, &low);
+        s.Values(p, s.hMax, &high);
+        if (sx < std::min(low.s, high.s) || sx > std::max(low.s, high.s)) {
+            EXPECT_EQ(r->h, -1) << "p=" << p << " s=" << sx;
+            EXPECT_EQ(r->d, -1) << "p=" << p << " s=" << sx;
+        } else {
+            const double hs = (k % 2 ? t.f.hOfSRight : t.f.hOfSLeft)(p, sx);
+            EXPECT_TRUE(relNear(r->h, hs, 1e-10)) << "p=" << p << " s=" << sx;
+        }
         const double TMid = 0.5 * (t.f.TLeft(p) + t.f.TRight(p));
         const double TL = t.f.TLeft(p) + (t.f.CLt - 2) * t.f.TStepLeft + 1;
         const double TR = t.f.TRight(p) + (t.f.CRt - 2) * t.f.TStepRight - 1;
@@ -139,8 +150,9 @@ TEST(LinearEvaluation, InverseTablesGiveTheEnthalpyOfTheirPlanes) {
         // media are held to their sources by the sweeps), within the range.
         s.compute1PProperties_pTxi(p, Tx, nullptr, r.get());
         EXPECT_EQ(r->T, Tx);
-        const double span = s.hMax - s.hMin;
-        EXPECT_TRUE(r->h >= s.hMin - span && r->h <= s.hMax + span) << "p=" << p << " T=" << Tx << " h=" << r->h;
+        // Within the table, or refused (-1) beyond it.
+        EXPECT_TRUE((r->h >= s.hMin && r->h <= s.hMax) || (r->h == -1 && r->d == -1))
+            << "p=" << p << " T=" << Tx << " h=" << r->h;
     }
 }
 
@@ -541,8 +553,12 @@ TEST(LinearEvaluation, SaturationLookups) {
         EXPECT_TRUE(relNear(r->eta_l, f.left[7](p, hB), 1e-12));
         EXPECT_TRUE(relNear(r->lambda_v, f.right[8](p, hD), 1e-12));
     }
-    // At and above the critical pressure both blocks are the critical state.
-    for (double p : {pc, 1.5 * pc, 1e9}) {
+    // At and above the critical pressure both blocks are the critical state;
+    // beyond the table's last pressure there is none.
+    s.computeSaturationProperties_pxi(1e9, nullptr, r.get());
+    EXPECT_EQ(r->T_bubble, -1);
+    EXPECT_EQ(r->h_dew, -1);
+    for (double p : {pc, std::min(1.5 * pc, f.pMax), f.pMax}) {
         s.computeSaturationProperties_pxi(p, nullptr, r.get());
         EXPECT_EQ(r->T_bubble, r->T_dew);
         EXPECT_EQ(r->T_bubble, r->Tc);

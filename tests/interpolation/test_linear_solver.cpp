@@ -107,7 +107,7 @@ TEST(LinearSolver, CreateRefusesMissingOrReversedRanges) {
     }
 }
 
-TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedOncePerRecord) {
+TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedAtEveryCall) {
     TempDir dir;
     LinearFixture().write(dir.path() + "/lin.dat");
     auto solver = make("LOADLINEAR", "FILENAME=" + dir.path() + "/lin.dat");
@@ -117,10 +117,10 @@ TEST(LinearSolver, ReportsNameTheLinearSolverAndDensityTemperatureIsRefusedOnceP
         MessageCapture capture;
         solver->compute1PProperties_dTxi(500, 400, nullptr, r);
         solver->compute1PProperties_dTxi(600, 410, nullptr, r);
-        EXPECT_EQ(capture.count("LinearInterpolationSolver::compute1PProperties_dTxi"), 1);
-        EXPECT_EQ(capture.count("InputChoice dT is not implemented in Knotlib\n"), 1);
-        EXPECT_EQ(r->d, 600);
-        EXPECT_EQ(r->T, 410);
+        EXPECT_EQ(capture.count("LinearInterpolationSolver::compute1PProperties_dTxi"), 2);
+        EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media (spline, linear and bicubic tables); for this one-phase state give (p, h), (p, s), (p, T) or (p, d).\n"), 2);
+        EXPECT_EQ(r->d, -1);
+        EXPECT_EQ(r->T, -1);
     }
     solver->DestroyProperties(r);
     MessageCapture capture;

@@ -51,7 +51,7 @@ TEST(SplineDataFile, SizesOfTheSmallFilesAndTheirRoundTrip) {
         // then the critical point the load derived.
         const auto saved = readFileBytes(out);
         FileTail tail;
-        ASSERT_TRUE(savedWithTail(saved, original, &tail));
+        ASSERT_TRUE(savedWithTail(saved, f.bytesAsSaved(), &tail));
         EXPECT_EQ(tail.critical[1], solver->pCrit);
         EXPECT_EQ(tail.critical[0], solver->TCrit);
         EXPECT_TRUE(tail.pressure.empty());
@@ -95,7 +95,7 @@ TEST(SplineDataFile, LoadDerivesCriticalDataAndNewFileNameSavesACopy) {
     solver->saveData(dir.path() + "/direct.spl");
     EXPECT_EQ(copy, readFileBytes(dir.path() + "/direct.spl"));
     FileTail tail;
-    EXPECT_TRUE(savedWithTail(copy, f.bytes(), &tail));
+    EXPECT_TRUE(savedWithTail(copy, f.bytesAsSaved(), &tail));
 
     auto without = loadSpline(dir.path() + "/glide.spl", ",NOTWOPHASEREGIONFIX");
     EXPECT_FALSE(without->twoPhaseRegionFix);
@@ -294,7 +294,7 @@ TEST(SplineDataFile, WritersNeverDestroyTheFileTheyReplace) {
     solver->saveData(dir.path() + "/reference.spl");
     EXPECT_EQ(readFileBytes(target), readFileBytes(dir.path() + "/reference.spl"));
     FileTail tail;
-    EXPECT_TRUE(savedWithTail(readFileBytes(target), polynomialFixture().bytes(), &tail));
+    EXPECT_TRUE(savedWithTail(readFileBytes(target), polynomialFixture().bytesAsSaved(), &tail));
     std::remove((dir.path() + "/reference.spl").c_str());
     EXPECT_EQ(capture.count("Vedur-"), 0);
     EXPECT_EQ(capture.count("Spline interpolation table saved to "), 2);

@@ -216,14 +216,14 @@ TEST(SplineExport, GeneratedTableExportedFromTheConstructor) {
         MessageCapture capture;
         SplineInterpolationSolver solver(
             "CREATESPLINE", "INTERPOLATION",
-            "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,EXPORT_CODE,TABLENAME=WATER8", 1,
+            "P=[1E5:3E7:11],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,EXPORT_CODE,TABLENAME=WATER8", 1,
             nullptr);
         EXPECT_TRUE(solver.hasTables());
         EXPECT_EQ(capture.count("C source"), 0);
     }
-    const std::string text = readText(dir.path() + "/VedurSpline_WATER8_8x24_SIDM.h");
+    const std::string text = readText(dir.path() + "/VedurSpline_WATER8_11x24_SIDM.h");
     EXPECT_NE(text.find(" * The source was the medium VEDUR.WATER\n"), std::string::npos);
-    EXPECT_NE(text.find("= \"WATER8_8X24\";"), std::string::npos);
+    EXPECT_NE(text.find("= \"WATER8_11X24\";"), std::string::npos);
     Gb_setDataPathCandidates({});
 }
 

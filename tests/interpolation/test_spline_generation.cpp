@@ -73,7 +73,7 @@ std::vector<double> storedTableValues(const SplineInterpolationSolver& solver, d
     return ::testing::AssertionFailure() << a << " vs " << b;
 }
 
-const char* const kWater = "P=[1E5:5E7:15],H=[5E4:3.4E6:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.WATER";
+const char* const kWater = "P=[1E5:5E7:17],H=[5E4:3.4E6:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.WATER";
 const char* const kCO2 = "P=[6E5:2E7:15],H=[-1E5:7E5:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.CO2";
 
 struct Medium {
@@ -242,7 +242,7 @@ TEST(SplineGeneration, CriticalEnthalpyExactlyOnTheMarginPasses) {
 }
 
 TEST(SplineGeneration, SurfaceTensionAndTransportOptions) {
-    const std::string base = "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER";
+    const std::string base = "P=[1E5:3E7:11],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER";
     auto plain = create(base);
     ASSERT_TRUE(plain->hasTables());
     EXPECT_GT(plain->sigmaBubble[0], 0.01);  // about 0.059 N/m at 373 K
@@ -261,7 +261,7 @@ TEST(SplineGeneration, SurfaceTensionAndTransportOptions) {
 }
 
 TEST(SplineGeneration, CriticalPressureAbovePMaxKeepsEverySaturationSample) {
-    auto solver = create("P=[1E5:1E7:8],H=[5E4:3.4E6:24],NSTEPSAT=25,MEDIUMNAME=VEDUR.WATER");
+    auto solver = create("P=[1E5:1E7:8],H=[5E4:3.4E6:30],NSTEPSAT=25,MEDIUMNAME=VEDUR.WATER");
     ASSERT_TRUE(solver->hasTables());
     EXPECT_EQ(solver->iPcrit, solver->nStepp - 2);
     EXPECT_EQ(solver->pCrit, solver->Knotsp.back());
@@ -310,8 +310,8 @@ double midCellError(const SplineInterpolationSolver& solver, void* source) {
 
 TEST(SplineGeneration, MidCellErrorFallsWhenBothKnotStepsHalve) {
     SourceObject src("VEDUR.WATER");
-    auto coarse = create("P=[1E5:1E7:9],H=[5E4:3.4E6:21],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
-    auto fine = create("P=[1E5:1E7:17],H=[5E4:3.4E6:41],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
+    auto coarse = create("P=[1E5:1E7:9],H=[5E4:3.4E6:27],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
+    auto fine = create("P=[1E5:1E7:17],H=[5E4:3.4E6:53],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER");
     ASSERT_TRUE(coarse->hasTables());
     ASSERT_TRUE(fine->hasTables());
     const double e1 = midCellError(*coarse, src.object), e2 = midCellError(*fine, src.object);
@@ -382,7 +382,7 @@ TEST(SplineGeneration, CodeExportNeedsATableName) {
     TempDir dir;
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
-    const std::string base = "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,EXPORT_CODE";
+    const std::string base = "P=[1E5:3E7:11],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,EXPORT_CODE";
     {
         MessageCapture capture;
         EXPECT_TRUE(create(base)->hasTables());
@@ -392,7 +392,7 @@ TEST(SplineGeneration, CodeExportNeedsATableName) {
         MessageCapture capture;
         EXPECT_TRUE(create(base + ",TABLENAME=WATER8")->hasTables());
         EXPECT_EQ(capture.count("No C source was written"), 0);
-        EXPECT_TRUE(Gb_FileExists((dir.path() + "/VedurSpline_WATER8_8x24_SIDM.h").c_str()));
+        EXPECT_TRUE(Gb_FileExists((dir.path() + "/VedurSpline_WATER8_11x24_SIDM.h").c_str()));
         EXPECT_EQ(capture.count("To export source code"), 0);
     }
     Gb_setDataPathCandidates({});
@@ -402,7 +402,7 @@ TEST(SplineGeneration, LoadWithRebuildKeepsOnlyTheNamedGeneratedTables) {
     TempDir dir;
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
-    const std::string grid = "P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,";
+    const std::string grid = "P=[1E5:3E7:11],H=[5E4:3.4E6:24],NSTEPSAT=20,";
     // The file holds the source's transport values.
     ASSERT_TRUE(create(grid + "MEDIUMNAME=VEDUR.WATER,FILENAME=water.spl")->hasTables());
     const double p = 3e6, h = 3.1e6;  // superheated vapour
@@ -467,8 +467,8 @@ TEST(SplineGeneration, RebuildOfTheFirstTableStillReadsTheTablesBehindIt) {
     MessageCapture quiet;  // the coarse grid's generation notes
     Gb_initialize();
     Gb_setDataPathCandidates({dir.path()});
-    const int P = 8, H = 24, N = 20;
-    ASSERT_TRUE(create("P=[1E5:3E7:8],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,FILENAME=water.spl")
+    const int P = 11, H = 24, N = 20;
+    ASSERT_TRUE(create("P=[1E5:3E7:11],H=[5E4:3.4E6:24],NSTEPSAT=20,MEDIUMNAME=VEDUR.WATER,FILENAME=water.spl")
                     ->hasTables());
     // The file's temperature and entropy knot values raised by 1 (a
     // constant keeps the derivative matrices right).
@@ -591,11 +591,19 @@ TEST(SplineGenerationRegistry, RemovableSourceIsReleasedAndEachMediumIsBuiltOnce
         objects[0] = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "a");
         other.join();
     });
-    ASSERT_NE(objects[0], nullptr);
-    ASSERT_NE(objects[1], nullptr);
     EXPECT_EQ(splinesBuilt.load(), 1);
     // The generation released its source: the toy solver is gone.
     EXPECT_EQ(Registered<ToyPureSolver>::alive.load(), 0);
+    // (The toy's liquid and vapour are separate models: the check of the
+    // generated grid may refuse it; both requests then get the refusal.)
+    EXPECT_EQ(objects[0] == nullptr, objects[1] == nullptr);
+    if (objects[0] == nullptr) {
+        int nc = 0;
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_VLEFluid_isValid(name.c_str(), &nc), 0);
+        EXPECT_TRUE(capture.contains("the grid does not represent the source medium"));
+        return;
+    }
     const auto* solver = dynamic_cast<const SplineInterpolationSolver*>(
         static_cast<Vedur::RefrigerantProperties*>(objects[0])->vleFluidSolver());
     ASSERT_NE(solver, nullptr);

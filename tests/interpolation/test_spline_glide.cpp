@@ -69,7 +69,7 @@ std::unique_ptr<SplineInterpolationSolver> create(const std::string& options) {
     return std::make_unique<SplineInterpolationSolver>("CREATESPLINE", "INTERPOLATION", options, 1, nullptr);
 }
 
-const char* const kGlide = "P=[2E4:2E7:24],H=[0:1.3E6:60],NSTEPSAT=60,MEDIUMNAME=TEST.GLIDETOY";
+const char* const kGlide = "P=[2E4:2E7:30],H=[0:1.3E6:60],NSTEPSAT=60,MEDIUMNAME=TEST.GLIDETOY";
 
 // The registered source solver (the registry keeps it after generation).
 GlideToySolver* registeredSource() {
@@ -187,7 +187,7 @@ TEST(SplineGlide, UnsuitableMixtureSourcesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.medium);
         MessageCapture capture;
-        auto solver = create(std::string("P=[2E4:2E7:24],H=[0:1.3E6:60],NSTEPSAT=60,MEDIUMNAME=") + c.medium);
+        auto solver = create(std::string("P=[2E4:2E7:30],H=[0:1.3E6:60],NSTEPSAT=60,MEDIUMNAME=") + c.medium);
         EXPECT_FALSE(solver->hasTables());
         EXPECT_EQ(solver->nStepp, 0);
         EXPECT_EQ(solver->sourceObject, nullptr);
@@ -200,7 +200,7 @@ TEST(SplineGlide, UnsuitableMixtureSourcesAreRefused) {
 // ignored its glide: two-phase temperatures 0.4 K off).
 TEST(SplineGlide, LinearAndBicubicTablesRefuseMixtureSources) {
     GlideSourceTable table;
-    const std::string options = "P=[2E4:2E7:24],H=[0:1.3E6:60],MEDIUMNAME=TEST.GLIDETOY";
+    const std::string options = "P=[2E4:2E7:30],H=[0:1.3E6:60],MEDIUMNAME=TEST.GLIDETOY";
     for (const char* word : {"CREATELINEAR", "CREATEBICUBICSPLINE"}) {
         SCOPED_TRACE(word);
         MessageCapture capture;

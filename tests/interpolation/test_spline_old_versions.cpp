@@ -3,6 +3,7 @@
 // from the layout alone (not by the library's writer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -188,11 +189,17 @@ TEST(SplineOldVersions, Version5WriterMatchesTheLayoutAndReadsBack) {
     const auto saved7 = readFileBytes(dir.path() + "/saved7.spl");
     const auto saved5 = readFileBytes(dir.path() + "/saved5.spl");
     // The whole file is the version-7 file in the older layout; the
-    // value-less bytes are zeros.
-    EXPECT_EQ(saved5, olderFile(saved7, 5, f.P, f.N));
+    // value-less bytes before the saturation pressures announce the block
+    // at the end of the file (those before the temperatures are zeros).
+    const char announced[] = "ZTABEND";
+    auto expected5 = olderFile(saved7, 5, f.P, f.N);
+    std::copy(announced, announced + 7, expected5.begin() + 116);
+    expected5 = rechecksummed(expected5);
+    EXPECT_EQ(saved5, expected5);
     EXPECT_EQ(peek<std::int32_t>(saved5, 0), 5);
     EXPECT_EQ(peek<std::int32_t>(saved5, 60), 5);
-    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(saved5[116 + k], 0);
+    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(saved5[116 + k], announced[k]);
+    for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(saved5[116 + 8 * static_cast<std::size_t>(f.N) + k], 0);
 
     // The option SAVEFORMAT=V4 with NEWFILENAME writes the same file.
     auto copy = loadSpline(dir.path() + "/v7.spl", ",NEWFILENAME=COPY5.SPL,SAVEFORMAT=V4");

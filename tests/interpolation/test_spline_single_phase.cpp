@@ -154,37 +154,34 @@ TEST(SplineSinglePhase, InversionOfSurfacesWithoutCubicTermsFindsItsRoot) {
     EXPECT_TRUE(capture.texts().empty());
 }
 
-TEST(SplineSinglePhase, NonFiniteInputsAreReplacedBeforeTheSurfaces) {
+TEST(SplineSinglePhase, NonFiniteInputsAreRefusedBeforeTheSurfaces) {
     Loaded L(polynomialFixture(), "");
-    const double pMax = L.fixture.pLast, pMin = L.fixture.pFirst, inf = HUGE_VAL, nan = std::nan("");
-    struct Case {
-        double p, h, pAs, hAs;
-    } cases[] = {
-        {nan, 3e5, 2 * pMax, 3e5}, {inf, 3e5, 2 * pMax, 3e5}, {-inf, 3e5, 0.5 * pMin, 3e5},
-        {1e6, inf, 1e6, 1e200},   {1e6, nan, 1e6, 1e200},    {1e6, -inf, 1e6, -1e200},
-    };
-    for (const Case& c : cases) {
-        Record r = newRecord(*L.solver), ref = newRecord(*L.solver);
-        L.solver->compute1PProperties_phxi(c.p, c.h, nullptr, r.get());
-        L.solver->compute1PProperties_phxi(c.pAs, c.hAs, nullptr, ref.get());
-        EXPECT_TRUE(std::isnan(c.p) ? std::isnan(r->p) : r->p == c.p);
-        EXPECT_TRUE(std::isnan(c.h) ? std::isnan(r->h) : r->h == c.h);
-        EXPECT_EQ(r->T, ref->T);
-        EXPECT_EQ(r->d, ref->d);
-        EXPECT_TRUE(std::isfinite(r->T) && std::isfinite(r->d) && std::isfinite(r->w));
-        // Far beyond the grid the state stays inside the outermost cells.
-        EXPECT_LT(r->T, L.fixture.stored[qT].f(2e7, 6e5));
+    const double inf = HUGE_VAL, nan = std::nan("");
+    // A pressure or an enthalpy that is not finite lies beyond the table:
+    // the state is not given, and the record keeps the inputs.
+    const double cases[][2] = {{nan, 3e5}, {inf, 3e5}, {-inf, 3e5}, {1e6, inf}, {1e6, nan}, {1e6, -inf}};
+    for (const auto& c : cases) {
+        Record r = newRecord(*L.solver);
+        MessageCapture capture;
+        L.solver->compute1PProperties_phxi(c[0], c[1], nullptr, r.get());
+        EXPECT_TRUE(std::isnan(c[0]) ? std::isnan(r->p) : r->p == c[0]);
+        EXPECT_TRUE(std::isnan(c[1]) ? std::isnan(r->h) : r->h == c[1]);
+        EXPECT_EQ(r->T, -1);
+        EXPECT_EQ(r->d, -1);
+        EXPECT_EQ(r->w, -1);
+        EXPECT_EQ(capture.count("lies beyond the table"), 1);
     }
     Record r = newRecord(*L.solver);
     L.solver->compute1PProperties_psxi(1e6, inf, nullptr, r.get());
-    EXPECT_EQ(r->s, 1e200);
-    EXPECT_TRUE(std::isfinite(r->h));
+    EXPECT_EQ(r->h, -1);
+    EXPECT_EQ(r->T, -1);
     L.solver->compute1PProperties_pTxi(1e6, inf, nullptr, r.get());
     EXPECT_EQ(r->T, inf);
-    EXPECT_TRUE(std::isfinite(r->h));
+    EXPECT_EQ(r->h, -1);
     L.solver->compute1PProperties_pdxi(nan, -inf, nullptr, r.get());
     EXPECT_TRUE(std::isnan(r->p));
     EXPECT_EQ(r->d, -inf);
+    EXPECT_EQ(r->h, -1);
 
     // Without the state limitation nothing huge or undefined reaches a cell
     // index either (the sanitizers watch the conversions).
@@ -246,31 +243,35 @@ TEST(SplineSinglePhase, SphModeFollowsTheEntropySurface) {
         EXPECT_EQ(r->lambda, -1);
         L.solver->computeTransportProperties(r.get());
         EXPECT_EQ(r->Pr, -1);
-        // Only the entropy surface exists: (p, s) inverts it, (p, T) and
-        // (p, d) have nothing to invert and mark the state unavailable.
+        // Only the entropy surface exists (as in every SPH file): (p, s)
+        // inverts it, (p, T) and (p, d) invert the temperature and the
+        // density its derivatives give.
         Record q = newRecord(*L.solver);
         L.solver->compute1PProperties_psxi(p, r->s, nullptr, q.get());
         EXPECT_TRUE(relNear(q->h, h, 1e-10));
         L.solver->compute1PProperties_pTxi(p, r->T, nullptr, q.get());
-        EXPECT_EQ(q->d, -1);
-        EXPECT_EQ(q->s, -1);
-        EXPECT_EQ(q->cp, -1);
+        EXPECT_TRUE(relNear(q->h, h, 1e-9)) << p << " " << h;
+        EXPECT_TRUE(relNear(q->d, r->d, 1e-9));
+        // (This fixture's density is not monotonic along an isobar: the
+        // state found has the density, at this h or another.)
         L.solver->compute1PProperties_pdxi(p, r->d, nullptr, q.get());
-        EXPECT_EQ(q->T, -1);
         EXPECT_EQ(q->d, r->d);
+        Record check = newRecord(*L.solver);
+        L.solver->compute1PProperties_phxi(p, q->h, nullptr, check.get());
+        EXPECT_TRUE(relNear(check->d, r->d, 1e-9)) << p << " " << h << " " << q->h;
     }
     EXPECT_TRUE(capture.texts().empty());
 }
 
-TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedOncePerRecord) {
+TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedAtEveryCall) {
     Loaded L(polynomialFixture(), "");
     MessageCapture capture;
     Record a = newRecord(*L.solver), b = newRecord(*L.solver);
     L.solver->compute1PProperties_dTxi(500, 300, nullptr, a.get());
     L.solver->compute1PProperties_dTxi(600, 310, nullptr, a.get());
-    EXPECT_EQ(a->d, 600);
-    EXPECT_EQ(a->T, 310);
-    EXPECT_EQ(capture.count("InputChoice dT is not implemented in SplineInterpolationSolver"), 1);
+    EXPECT_EQ(a->d, -1);
+    EXPECT_EQ(a->T, -1);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 2);
     {
         // Under the VLE lock, as name-based calls are: the lock is given up
         // for the report and held again afterwards.
@@ -278,7 +279,7 @@ TEST(SplineSinglePhase, DensityTemperatureInputIsRefusedOncePerRecord) {
         L.solver->compute1PProperties_dTxi(500, 300, nullptr, b.get());
         EXPECT_TRUE(Vedur::lock_vle.heldByCurrentThread());
     }
-    EXPECT_EQ(capture.count("InputChoice dT is not implemented in SplineInterpolationSolver"), 2);
+    EXPECT_EQ(capture.count("The input pair (d, T) gives only two-phase states in table media"), 3);
 }
 
 TEST(SplineSinglePhase, TransportStepGivesSurfaceTensionAndPrandtlNumber) {

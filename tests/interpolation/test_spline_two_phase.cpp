@@ -107,7 +107,8 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
     Object o(m);
     const double pc = o->pc;
     EXPECT_EQ(pc, m.fixture.pressureKnots().back());
-    for (double p : {pc, 1.5 * pc}) {
+    {
+        const double p = pc;
         double out[10];
         Vedur_VLEFluid_saturationProperties_pxi(p, nullptr, o.handle, &out[0], &out[1], &out[2], &out[3], &out[4],
                                                 &out[5], &out[6], &out[7], &out[8], &out[9]);
@@ -125,24 +126,29 @@ TEST(SplineSaturation, AtAndAboveTheCriticalPressureTheCriticalValuesHold) {
                             m.fixture.stored[qW].f(pc, m.fixture.enthalpyKnots()[4]), 1e-10));
         EXPECT_TRUE(relNear(o->w_bubble, o->w_dew, 0));
         (void)w;
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o.handle),
-                  m.fixture.dewEnthalpy.back());
+        // The getters give the block's critical state too (before: the end
+        // of each saturation line, which a fixture may put elsewhere).
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, o.handle), o->hc);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle), o->hc);
         EXPECT_EQ(o->dh_vdp_sat, 0);
     }
     // The speed of sound of the saturation step is that of the critical knots too.
     Object q(m);
     Vedur_VLEFluidObjectFunctions_density_phxi(2e6, 3e5, nullptr, q.handle);
-    Vedur_VLEFluidObjectFunctions_density_phxi(1.2 * pc, 3e5, nullptr, q.handle);
+    Vedur_VLEFluidObjectFunctions_density_phxi(pc, 3e5, nullptr, q.handle);
     EXPECT_EQ(q->w_bubble, Vedur_VLEFluidObjectFunctions_bubbleSpeedOfSound_pxi(pc, nullptr, q.handle));
-    // Below the first saturation knot the lookups are drawn smoothly into
-    // less than half a cell below it and stay bounded; a pressure of 0 is
-    // refused at the entry.
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(0.0, nullptr, o.handle), -1);
-    const double cellRise = hBubble(m.fixture.pressureKnots()[1]) - hBubble(1e5);
-    for (double p : {5e4, 1.0, 1e-300}) {
-        const double h = Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle);
-        EXPECT_LT(h, hBubble(1e5));
-        EXPECT_GT(h, hBubble(1e5) - cellRise);
+    // Beyond the table's pressures (its last knot is the critical one, its
+    // first the lowest saturation pressure) there is no saturation state:
+    // every such call is refused with a message and -1, none gives the
+    // value of the nearest knot (before: 1.5 pc gave the critical values,
+    // and the bubble enthalpy below the first knot stayed within a cell of
+    // it down to 1e-300 Pa).
+    for (double p : {1.5 * pc, 1.01 * pc, 5e4, 1.0, 1e-300, 0.0}) {
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, o.handle), -1) << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, o.handle), -1) << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleDensity_pxi(p, nullptr, o.handle), -1) << p;
+        EXPECT_EQ(capture.count("Vedur-Error"), 3) << p;
     }
 }
 

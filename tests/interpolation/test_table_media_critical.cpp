@@ -61,7 +61,7 @@ CriticalPointData reported(FluidSolver& s) {
 }
 
 // Surface tension of states (p, T) from 0.6 Tc to 1.2 Tc: never negative,
-// none at and above Tc.
+// none at and above Tc, -1 for a state the table refuses (beyond it).
 void expectSurfaceTension(FluidSolver& s, double Tc, double pLow, double pHigh, const std::string& what) {
     auto* r = s.ConstructProperties(1, 1);
     s.prepareProperties(r);
@@ -71,6 +71,10 @@ void expectSurfaceTension(FluidSolver& s, double Tc, double pLow, double pHigh, 
             const double T = Tc * (0.6 + 0.6 * k / 30.0);
             s.setState_pTxi(p, T, nullptr, r);
             s.computeTransportProperties(r);
+            if (r->d == -1) {
+                EXPECT_EQ(r->sigma, -1) << what << " p=" << p << " T=" << T;
+                continue;
+            }
             EXPECT_GE(r->sigma, 0) << what << " p=" << p << " T=" << T;
             if (!(r->T < Tc)) {
                 EXPECT_EQ(r->sigma, 0) << what << " p=" << p << " T=" << T;

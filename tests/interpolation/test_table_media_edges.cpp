@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -152,30 +154,32 @@ TEST(TableMediaEdges, StatesOnTheCriticalKnotDoNotDependOnEarlierCalls) {
 }
 
 // Between the highest pressure of a table that ends below the critical
-// pressure and that pressure, the dome of the table ends in its last
-// saturation state: the time derivatives of a two-phase state there are
-// those of constant saturation lines (before: a derivative of 6.8e299 from
-// the curvature of the line left unset).
-TEST(TableMediaEdges, DerivativesAboveTheTableBelowTheCriticalPressureAreFinite) {
+// pressure and that pressure the table has no states: a two-phase state
+// there is refused with a message (before: the dome ended in its last
+// saturation state, and the derivatives of a state there were those of
+// constant saturation lines; earlier still 6.8e299).
+TEST(TableMediaEdges, StatesAboveTheTableBelowTheCriticalPressureAreRefused) {
     const std::string name = named("CREATESPLINE", kReadmeR134A.spline());
     for (double p : {4.01e6, 4.03e6, 4.05e6}) {
         void* o = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "fresh");
         ASSERT_NE(o, nullptr);
+        MessageCapture capture;
         double q, cp, cv, beta, kappa, drhodp, drhodh, drhodxi, w, gamma;
         Vedur_VLEFluid_der_additionalProperties_phxi(p, 3.9e5, nullptr, o, 1e3, 10, nullptr, &q, &cp, &cv, &beta,
                                                      &kappa, &drhodp, &drhodh, &drhodxi, &w, &gamma);
-        // (cp of the saturated liquid is capped at 1e20 there, where 1/cp of
-        // the table reaches 0: its rate says so.)
-        for (double x : {q, beta, kappa, drhodp, drhodh, w}) EXPECT_LT(std::fabs(x), 1e10) << "p=" << p;
+        EXPECT_EQ(capture.count("lies beyond the table"), 1) << "p=" << p;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(p, 3.9e5, nullptr, o), -1);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, o), -1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
 
-// States far beyond a table whose extended cells give values that are not
-// physical are refused with one message per object and -1 (before: the
-// bicubic media gave a density of -0.136 kg/m3 at 1 Pa and 151,005 K at 1
-// GPa, the spline media without state limitation -78,832 K at -1 MJ/kg).
-TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
+// States beyond a table are refused with a message at every call and -1
+// (before: the bicubic media gave a density of -0.136 kg/m3 at 1 Pa and
+// 151,005 K at 1 GPa, the spline media without state limitation -78,832 K
+// at -1 MJ/kg; later such states were refused once per object and nearer
+// ones answered from the extended cells).
+TEST(TableMediaEdges, StatesBeyondTheTableAreRefusedAtEveryCall) {
     struct Case {
         std::string name;
         double p, h;
@@ -183,6 +187,8 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
         {named("CREATEBICUBICSPLINE", kReadmeWater.split()), 1, 2.6e6},
         {named("CREATEBICUBICSPLINE", kReadmeWater.split()), 1e9, 3e6},
         {named("CREATESPLINE", kReadmeWater.spline() + ",NOSTATELIMITATION"), 1e6, -1e6},
+        {named("CREATELINEAR", kReadmeWater.split()), 6e7, 3e6},
+        {named("CREATESPLINE", kReadmeWater.spline()), 9e3, 3e6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,19 +197,12 @@ TEST(TableMediaEdges, NonPhysicalStatesBeyondTheTableAreRefused) {
         ASSERT_NE(o, nullptr);
         capture.clear();  // (what building the table said)
         for (int repeat = 0; repeat < 2; ++repeat) {
-            const State x = stateAt(o, c.p * (1 + repeat * 1e-3), c.h);
-            EXPECT_EQ(x.T, -1);
-            EXPECT_EQ(x.d, -1);
+            capture.clear();
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(c.p * (1 + repeat * 1e-3), c.h, nullptr, o), -1);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(c.p * (1 + repeat * 1e-3), c.h, nullptr, o), -1);
+            EXPECT_EQ(capture.count("lies beyond the table"), 2);
+            EXPECT_EQ(capture.count("Vedur-Error"), 2);
         }
-        // Every call refused there says so: the state's members why, the
-        // others that they give no value (and nothing else is said).
-        EXPECT_GE(capture.count("lies beyond the table, where its values are not physical"), 2);
-        std::string all;
-        for (const std::string& t : capture.texts()) all += "[" + t + "] ";
-        EXPECT_EQ(capture.count("lies beyond the table, where its values are not physical") +
-                      capture.count("gives no value here: the result is -1"),
-                  static_cast<int>(capture.texts().size()))
-            << all;
         // Within the table the object gives its states again.
         EXPECT_GT(stateAt(o, 1e6, 1e6).T, 0);
         Vedur_VLEFluid_destroyExternalObject(o);
@@ -254,6 +253,119 @@ TEST(TableMediaEdges, BicubicFileByPathLoadsAfterFreeingAllMemory) {
     ASSERT_NE(o, nullptr);
     EXPECT_GT(Vedur_VLEFluidObjectFunctions_temperature_phxi(1e6, 4e5, nullptr, o), 300);
     Vedur_VLEFluid_destroyExternalObject(o);
+}
+
+// The saturation blocks of a temperature hold the speed of sound of both
+// saturated states, as the blocks of the saturation pressure do, within the
+// table's error of the source (before, linear and bicubic tables had none
+// from a temperature: -1e300 and a message).
+TEST(TableMediaEdges, SaturationBlocksOfATemperatureHoldTheSpeedOfSound) {
+    MessageCapture capture;
+    for (const KindTables& k : kKinds) {
+        const std::string name = named(k.create, k.r134a);
+        SCOPED_TRACE(name);
+        for (double T : {260.0, 300.0, 340.0}) {
+            const double p = Vedur_VLEFluidFunctions_dewPressure_Txi(T, nullptr, name.c_str(), 1);
+            capture.clear();  // (the generation's notes)
+            const double wB = Vedur_VLEFluidFunctions_bubbleSpeedOfSound_Txi(T, nullptr, name.c_str(), 1);
+            const double wD = Vedur_VLEFluidFunctions_dewSpeedOfSound_Txi(T, nullptr, name.c_str(), 1);
+            EXPECT_TRUE(capture.texts().empty()) << T << ": " << capture.texts().front();
+            EXPECT_NEAR(wB, Vedur_VLEFluidFunctions_bubbleSpeedOfSound_Txi(T, nullptr, "VEDUR.R134A", 1), 0.02 * wB);
+            EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_Txi(T, nullptr, "VEDUR.R134A", 1), 0.02 * wD);
+            EXPECT_NEAR(wB, Vedur_VLEFluidFunctions_bubbleSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wB);
+            EXPECT_NEAR(wD, Vedur_VLEFluidFunctions_dewSpeedOfSound_pxi(p, nullptr, name.c_str(), 1), 1e-9 * wD);
+        }
+    }
+}
+
+// (p, d) states of linear and bicubic tables come from the table's own row
+// at p: a state's (p, h) density gives its enthalpy back, whatever the
+// object computed before (to the bit against a fresh object), and a density
+// no state of the row has is refused with one message (before: the search
+// started from the object's previous temperature and probed far beyond the
+// table, and 13 of 221 linear and 138 of 221 bicubic round trips of this
+// grid failed, 125 linear ones depended on the calls before).
+TEST(TableMediaEdges, PressureDensityStatesComeFromTheTablesRow) {
+    MessageCapture capture;
+    for (const char* word : {"CREATELINEAR", "CREATEBICUBICSPLINE"}) {
+        const std::string name = named(word, "P=[1E5:6E6:30],H=[1E5:5E5:60],MEDIUMNAME=VEDUR.R134A");
+        SCOPED_TRACE(name);
+        void* o = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "pd");
+        ASSERT_NE(o, nullptr);
+        for (double p = 2e5; p < 5.5e6; p *= 1.7)
+            for (double h = 1.2e5; h < 4.9e5; h += 6.1e4) {
+                const double d = Vedur_VLEFluidObjectFunctions_density_phxi(p, h, nullptr, o);
+                double a[3], b[3];
+                capture.clear();
+                Vedur_VLEFluid_properties_pdxi(p, d, nullptr, o, &a[0], &a[1], &a[2]);
+                EXPECT_TRUE(capture.texts().empty()) << p << " " << d;
+                EXPECT_NEAR(a[0], h, 1e-6 * h) << p << " " << d;
+                void* fresh = Vedur_VLEFluid_createExternalObject(name.c_str(), 0, nullptr, 1, "fresh");
+                Vedur_VLEFluid_properties_pdxi(p, d, nullptr, fresh, &b[0], &b[1], &b[2]);
+                Vedur_VLEFluid_destroyExternalObject(fresh);
+                EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << p << " " << d;
+            }
+        double x[3];
+        capture.clear();
+        Vedur_VLEFluid_properties_pdxi(1e6, 5000, nullptr, o, &x[0], &x[1], &x[2]);
+        EXPECT_EQ(x[0], -1);
+        EXPECT_EQ(capture.count("lies beyond the table"), 1);
+        Vedur_VLEFluid_destroyExternalObject(o);
+    }
+}
+
+// A table whose pressures end at, just below or just above the source's
+// critical pressure is saved and loads again, answering as the generated one
+// to the bit, in every kind (before: spline tables ending 0.01 to 0.04 %
+// below it were refused by LOADSPLINE, linear and bicubic ones within 0.01 Pa
+// of it, and linear and bicubic ones ending exactly at the critical
+// pressure of WATER).
+TEST(TableMediaEdges, TablesEndingNextToTheCriticalPressureLoadAgain) {
+    TempDir dir;
+    MessageCapture capture;
+    struct Fluid {
+        const char* source;
+        const char* pLow;
+        const char* enthalpies;
+        int firstKind;  // (a WATER spline table this coarse is refused next to the critical point)
+    };
+    const Fluid fluids[] = {{"VEDUR.R134A", "2E5", "H=[1E5:5.2E5:30]", 0},
+                            {"VEDUR.WATER", "2.5E6", "H=[2.6E5:3.9E6:40]", 1}};
+    const char* const creates[] = {"CREATESPLINE", "CREATELINEAR", "CREATEBICUBICSPLINE"};
+    const char* const loads[] = {"LOADSPLINE", "LOADLINEAR", "LOADBICUBICSPLINE"};
+    int made = 0;
+    for (const Fluid& f : fluids) {
+        void* source = Vedur_VLEFluid_createExternalObject(f.source, 0, nullptr, 1, "source");
+        const double pc = Vedur_VLEFluidObjectFunctions_criticalPressure_xi(nullptr, source);
+        Vedur_VLEFluid_destroyExternalObject(source);
+        for (double pHigh : {pc * (1 - 1e-4), pc - 0.005, pc, pc + 0.005}) {
+            for (int kind = f.firstKind; kind < 3; ++kind) {
+                char grid[160];
+                std::snprintf(grid, sizeof grid, "P=[%s:%.17g:14],%s%s,MEDIUMNAME=%s", f.pLow, pHigh, f.enthalpies,
+                              kind == 0 ? ",NSTEPSAT=30" : "", f.source);
+                const std::string file = dir.path() + "/end" + std::to_string(made++) + ".tab";
+                const std::string created = named(creates[kind], "FILENAME=\"" + file + "\"," + grid);
+                const std::string loaded = named(loads[kind], "FILENAME=\"" + file + "\"");
+                SCOPED_TRACE(created);
+                capture.clear();
+                void* a = Vedur_VLEFluid_createExternalObject(created.c_str(), 0, nullptr, 1, "made");
+                ASSERT_NE(a, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
+                void* b = Vedur_VLEFluid_createExternalObject(loaded.c_str(), 0, nullptr, 1, "loaded");
+                ASSERT_NE(b, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
+                for (double x : {0.3, 0.9, 0.999}) {
+                    const double p = pHigh * x;
+                    for (double h : {2e5, 4.2e5, 1.5e6, 2.9e6}) {
+                        const State u = stateAt(a, p, h), v = stateAt(b, p, h);
+                        EXPECT_EQ(std::memcmp(&u, &v, sizeof u), 0) << p << " " << h;
+                    }
+                    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, a),
+                              Vedur_VLEFluidObjectFunctions_dewSpecificEnthalpy_pxi(p, nullptr, b));
+                }
+                Vedur_VLEFluid_destroyExternalObject(a);
+                Vedur_VLEFluid_destroyExternalObject(b);
+            }
+        }
+    }
 }
 
 }  // namespace

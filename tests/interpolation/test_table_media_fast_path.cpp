@@ -358,9 +358,9 @@ struct MediumCase {
     const char* linear;
     const char* bicubic;
 };
-const MediumCase kWater{"WATER", "P=[1E4:5E7:30],H=[5E4:4E6:100],NSTEPSAT=100,MEDIUMNAME=VEDUR.WATER",
-                        "P=[1E4:5E7:30],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER",
-                        "P=[1E4:5E7:30],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER"};
+const MediumCase kWater{"WATER", "P=[1E4:5E7:40],H=[5E4:4E6:100],NSTEPSAT=100,MEDIUMNAME=VEDUR.WATER",
+                        "P=[1E4:5E7:40],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER",
+                        "P=[1E4:5E7:40],H=[5E4:4E6:100],MEDIUMNAME=VEDUR.WATER"};
 const MediumCase kCO2{"CO2", "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],NSTEPSAT=100,MEDIUMNAME=VEDUR.CO2",
                       "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],MEDIUMNAME=VEDUR.CO2",
                       "P=[5.2E5:2E7:20],H=[-1E5:6.5E5:40],MEDIUMNAME=VEDUR.CO2"};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -114,8 +115,9 @@ TEST_F(TableMediaRefusals, MediaWithoutTablesAreNotServed) {
         {named("LOADSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid Spline data"},
         {named("LOADLINEAR", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain linear interpolation data"},
         {named("LOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "TEXT.TXT does not contain valid bicubic spline table data"},
-        {named("LOADLINEAR", "FILENAME=\"" + folder + "\""), "does not contain linear interpolation data"},
-        {named("LOADSPLINE", "FILENAME=\"" + folder + "\""), "does not contain valid Spline data"},
+        // A folder named as the file is no table file (nor a pipe: see below).
+        {named("LOADLINEAR", "FILENAME=\"" + folder + "\""), "is not a regular file (a folder, a pipe or a device)"},
+        {named("LOADSPLINE", "FILENAME=\"" + folder + "\""), "is not a regular file (a folder, a pipe or a device)"},
         {named("XCREATELINEAR", kMedia[1].options), "the medium word XCREATELINEAR is neither CREATELINEAR nor"},
         {named("MYCREATESPLINE", kMedia[0].options), "the medium word MYCREATESPLINE is neither CREATESPLINE nor"},
         {named("XLOADBICUBICSPLINE", "FILENAME=TEXT.TXT"), "is neither CREATEBICUBICSPLINE nor LOADBICUBICSPLINE"},
@@ -259,6 +261,23 @@ std::unique_ptr<Vedur::FluidSolver> solverOfFile(const char* word, const std::st
 // Loads the bytes as a file of the medium (word: the loading word) and
 // answers whether the medium has tables; an accepted file must give finite
 // values.
+// The file as a version of this library before the block wrote it: the
+// block cut off, and in a spline file the entry of iBubble of the last row,
+// which announces the block, set back to an index (that of the row below).
+std::vector<unsigned char> withoutBlock(const std::vector<unsigned char>& file, bool spline) {
+    std::vector<unsigned char> older(file.begin(), file.begin() + static_cast<long>(fileTailStart(file)));
+    if (spline) {
+        std::int32_t P, N, fix;
+        std::memcpy(&P, older.data() + 12, 4);
+        std::memcpy(&N, older.data() + 92, 4);
+        std::memcpy(&fix, older.data() + 112, 4);
+        const std::size_t last = 116 + 16 * static_cast<std::size_t>(N) + (fix ? 4 : 0) + 4 +
+                                 16 * static_cast<std::size_t>(N) + 4 * static_cast<std::size_t>(P - 1);
+        std::memcpy(older.data() + last, older.data() + last - 4, 4);
+    }
+    return older;
+}
+
 bool loads(const std::string& dir, const char* word, const std::vector<unsigned char>& bytes, int n) {
     const std::string path = dir + "/damaged" + std::to_string(n);
     writeFileBytes(path, bytes);
@@ -404,10 +423,36 @@ TEST_F(TableMediaRefusals, DamagedFileTailsAreRefused) {
                 damaged.emplace_back(what, rechecksummed(bytes));
             };
             edited("Tc 1e20", critical, 1e20);
-            // (A table that ends below the critical pressure holds nothing
-            // that fixes the critical point closely.)
-            if (reaches) edited("Tc + 1 K", critical, parsed.critical[0] + 1);
+            // (A table that ends below the critical pressure fixes its
+            // critical temperature too: the spline tables by the spacing of
+            // their saturation temperatures, the others by the temperature
+            // that splits their inverse tables.)
+            edited("Tc + 1 K", critical, parsed.critical[0] + 1);
+            edited("Tc x 0.97", critical, parsed.critical[0] * 0.97);
             edited("pc doubled", critical + 8, 2 * parsed.critical[1]);
+            edited("pc x 1.1", critical + 8, 1.1 * parsed.critical[1]);
+            // Another fluid's tables with this block (the block's checks, not
+            // its checksum, find it).
+            {
+                std::string other = options;
+                other.replace(other.find("VEDUR.R134A"), 11, "VEDUR.R1234YF");
+                ASSERT_EQ(Vedur_VLEFluid_isValid(named(m.create, other + ",FILENAME=OTHER.TAB").c_str(), &nc), 1);
+                auto foreign = readFileBytes(dir.path() + "/OTHER.TAB");
+                foreign.resize(fileTailStart(foreign));
+                foreign.insert(foreign.end(), good.begin() + static_cast<long>(tail), good.end());
+                damaged.emplace_back("R1234YF tables with R134A's block", rechecksummed(foreign));
+            }
+            // A spline file of this library announces its block: cut off,
+            // it is no older file (a linear or bicubic file holds no such
+            // word and loads as an older one).
+            if (!lines) {
+                damaged.emplace_back("cut before the block", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(tail)));
+                auto scaled = std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(tail));
+                double value;
+                std::memcpy(&value, scaled.data() + tail - 8, 8);
+                poke(scaled, tail - 8, 1.5 * value);
+                damaged.emplace_back("cut before the block, a body value x 1.5", scaled);
+            }
             edited("dc 4.9e-324", critical + 16, 4.9e-324);
             edited("hc -1", critical + 24, -1);
             edited("sc 0", critical + 32, 0);
@@ -476,7 +521,7 @@ TEST_F(TableMediaRefusals, RandomlyEditedFilesAreRefusedOrUnchanged) {
         EXPECT_EQ(accepted, 0);
         // Without the block: the tables as before, the critical point from
         // the tables, and the log line.
-        const std::vector<unsigned char> older(good.begin(), good.begin() + static_cast<long>(fileTailStart(good)));
+        const std::vector<unsigned char> older = withoutBlock(good, std::string(m.load) == "LOADSPLINE");
         const int previous = Gb_get_debug_level(0xff);
         {
             MessageCapture capture;
@@ -489,8 +534,8 @@ TEST_F(TableMediaRefusals, RandomlyEditedFilesAreRefusedOrUnchanged) {
 }
 
 // Saturation calls with a pressure or temperature that is not a positive
-// finite number: one message and -1 in every output; finite inputs beyond
-// the saturation lines take their nearest end.
+// finite number, or that lies beyond the table's saturation states: one
+// message and -1 in every output.
 TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const TableMedium& m : kMedia) {
@@ -519,28 +564,80 @@ TEST_F(TableMediaRefusals, SaturationCallsRefuseImpossibleInputs) {
             EXPECT_EQ(solver->d_bubble_pxi(bad, nullptr, record), -1);
             EXPECT_EQ(capture.count("is not a positive finite number"), 3) << m.create << " p=" << bad;
         }
-        // Beyond the lines: the nearest end (the spline media's state
-        // limitation draws such inputs smoothly into half an interval beyond
-        // the first knot), no message.
-        capture.clear();
+        // Beyond the lines (below the first saturation temperature or
+        // pressure of the table, above its last pressure): no saturation
+        // state, one message each (before: the nearest end, without a word).
         for (double T : {1.0, 100.0}) {
+            capture.clear();
             solver->computeSaturationProperties_Txi(T, nullptr, record);
-            EXPECT_GE(record->p_bubble, 0.9e5) << m.create;
-            EXPECT_LE(record->p_bubble, 1.5e5) << m.create;
+            EXPECT_EQ(record->p_bubble, -1) << m.create;
+            EXPECT_EQ(record->h_dew, -1) << m.create;
+            EXPECT_EQ(capture.count("lies outside the table's saturation states"), 1) << m.create << " T=" << T;
         }
-        solver->computeSaturationProperties_pxi(1.0, nullptr, record);
-        EXPECT_TRUE(std::isfinite(record->h_bubble) && record->h_bubble > 0) << m.create;
-        EXPECT_TRUE(capture.texts().empty()) << m.create;
+        for (double p : {1.0, 5e4, 5e7, 1e8}) {
+            capture.clear();
+            solver->computeSaturationProperties_pxi(p, nullptr, record);
+            EXPECT_EQ(record->h_bubble, -1) << m.create;
+            EXPECT_EQ(record->T_dew, -1) << m.create;
+            EXPECT_EQ(solver->T_dew_pxi(p, nullptr, record), -1) << m.create;
+            EXPECT_EQ(capture.count("lies outside the table's saturation states"), 2) << m.create << " p=" << p;
+        }
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }
 
-// No kind takes the input pair (d, T): the first call on an object says so,
-// the next one within the table's range explains its -1 once as every marker
-// of the object is explained, later ones return -1 without a word, and a
-// later call whose d or T lies beyond the table warns once per range end,
-// like any input beyond the range (each end again after the warnings are
-// forgotten).
+// A refusal beyond the table says a value that lies beyond the bounds it
+// names, also a last-digit step beyond them (before: "The pressure 10000
+// lies outside the table's saturation states (pressure from 10000 to
+// 5e+07)").
+TEST_F(TableMediaRefusals, RefusalsNameAValueBeyondTheirBounds) {
+    // The numbers of a message after its words: value, low bound, high bound.
+    struct Text {
+        const char* value;  // the words before the value
+        const char* low;    // the words before the low bound
+    };
+    const Text texts[] = {{"The pressure ", "(pressure from "}, {"The state at p=", "(p from "}};
+    auto numberAfter = [](const std::string& text, const std::string& words, size_t* at) {
+        *at = text.find(words, *at);
+        if (*at == std::string::npos) return std::nan("");
+        *at += words.size();
+        return std::strtod(text.c_str() + *at, nullptr);
+    };
+    for (const TableMedium& m : kMedia) {
+        SCOPED_TRACE(m.create);
+        MessageCapture capture;
+        const std::string name = named(m.create, m.options);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        // (The first pressure of every kind is 1e5 Pa; the last one of a
+        // spline table, its last knot, may lie beyond 6e6 Pa.)
+        for (double p : {std::nextafter(1e5, 0.0), std::nextafter(6e6, HUGE_VAL)}) {
+            capture.clear();
+            const double T = Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, object);
+            const double Tph = Vedur_VLEFluidObjectFunctions_temperature_phxi(p, 3e5, nullptr, object);
+            if (p < 1e5) {
+                EXPECT_EQ(T, -1);
+                EXPECT_EQ(Tph, -1);
+                EXPECT_EQ(capture.texts().size(), 2u);
+            }
+            for (const std::string& text : capture.texts()) {
+                for (const Text& t : texts) {
+                    size_t at = 0;
+                    const double value = numberAfter(text, t.value, &at);
+                    if (std::isnan(value)) continue;
+                    const double low = numberAfter(text, t.low, &at);
+                    const double high = numberAfter(text, " to ", &at);
+                    EXPECT_TRUE(value < low || value > high) << text;
+                }
+            }
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// No kind takes the one-phase input pair (d, T): every call on an object
+// says so with -1, within the table's range and beyond it, by one output or
+// a block of them.
 TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
     for (const TableMedium& m : kMedia) {
         SCOPED_TRACE(m.create);
@@ -553,14 +650,11 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
             int messages;
             const char* text;
         };
+        // (Every call says why: before, only the first call on an object.)
+        const char* const refusal = "The input pair (d, T) gives only two-phase states in table media";
         const Row rows[] = {
-            {45, 320, 1, "InputChoice dT is not implemented"},      // the first call
-            {40, 330, 1, "gives no value here: the result is -1"},  // the marker, explained
-            {42, 325, 1, "gives no value here: the result is -1"},  // at every call
-            {45, 1e300, 1, "T = 1.0000000000000001e+300 is above the range"},
-            {45, 2e300, 1, "gives no value here: the result is -1"},  // the same end again: the marker only
-            {1e300, 320, 1, "d = 1.0000000000000001e+300 is above the range"},
-            {1e-6, 320, 1, "is below the range"},
+            {45, 320, 1, refusal}, {40, 330, 1, refusal}, {42, 325, 1, refusal},  {45, 1e300, 1, refusal},
+            {45, 2e300, 1, refusal}, {1e300, 320, 1, refusal}, {1e-6, 320, 1, refusal},
         };
         for (const Row& row : rows) {
             capture.clear();
@@ -570,10 +664,99 @@ TEST_F(TableMediaRefusals, DensityTemperatureInputSaysWhatItCannotTake) {
                 EXPECT_EQ(capture.count(row.text), 1) << row.d << " " << row.T;
             }
         }
-        Vedur::forgetRangeWarnings();
-        capture.clear();
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_specificEntropy_dTxi(45, 1e300, nullptr, object), -1);
-        EXPECT_EQ(capture.count("is above the range"), 1);
+        // A block of outputs too.
+        double block[3];
+        for (int call = 0; call < 2; ++call) {
+            capture.clear();
+            Vedur_VLEFluid_properties_dTxi(20, 300, nullptr, object, &block[0], &block[1], &block[2]);
+            EXPECT_EQ(block[0], -1);
+            EXPECT_EQ(capture.count(refusal), 1);
+        }
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// Inputs that no state of the table has, and values no state can have, are
+// refused at every call with a message, never answered (rows of the
+// whole-catalogue sweep): a (p, T) whose only root is one of a cell's
+// polynomial beyond the cell (before: h = 1.595e6 J/kg for 40.5 K under a
+// warning); a (p, T) whose only root lies inside the filled dome of a
+// fundamental form (SPH), whose slopes there give any temperature (before:
+// the dew enthalpy for 739.8 K, silently); a two-phase speed of sound whose
+// mixture gives no positive 1/w^2 (before: its floor 1e-5 m/s, silently).
+TEST_F(TableMediaRefusals, StatesNoTableStateHasAreRefusedAtEveryCall) {
+    using Reader = double (*)(double, double, const double*, void*);
+    struct Row {
+        const char* options;
+        Reader read;
+        double p, y;
+    };
+    const char* const ammonia = "P=[1.3809e+06:1.70388e+07:15],H=[326003:2.14746e+06:50],NSTEPSAT=115,"
+                                "MEDIUMNAME=VEDUR.AMMONIA";
+    const char* const propane = "P=[350648:4.25202e+06:13],H=[137007:829038:55],NSTEPSAT=150,MEDIUMNAME=VEDUR.PROPANE,"
+                                "NOSTATELIMITATION,NOTWOPHASEREGIONFIX,SPH";
+    const Row rows[] = {
+        {ammonia, Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 14327307.593536995, 40.550126074325483},
+        {propane, Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1658956.3811759639, 739.78324548391618},
+        {propane, Vedur_VLEFluidObjectFunctions_specificIsochoricHeatCapacity_pTxi, 1658956.3811759639,
+         739.78324548391618},
+        {propane, Vedur_VLEFluidObjectFunctions_speedOfSound_psxi, 350648.46411764814, 2306.0376561178045},
+        {propane, Vedur_VLEFluidObjectFunctions_speedOfSound_phxi, 350648.46411764814, 543649.71060644626},
+    };
+    MessageCapture capture;
+    for (const Row& row : rows) {
+        const std::string name = named("CREATESPLINE", row.options);
+        SCOPED_TRACE(name + " at " + std::to_string(row.p) + ", " + std::to_string(row.y));
+        // (Each call on a fresh object: the object functions' reading of a
+        // state the object holds already is the framework's.)
+        for (int call = 0; call < 2; ++call) {
+            void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+            ASSERT_NE(object, nullptr);
+            capture.clear();
+            EXPECT_EQ(row.read(row.p, row.y, nullptr, object), -1);
+            EXPECT_EQ(capture.texts().size(), 1u);
+            Vedur_VLEFluid_destroyExternalObject(object);
+        }
+    }
+}
+
+// Saturation at a density comes from the table's own saturation lines: the
+// saturated density of the temperature found is the density given (dew line
+// up to the critical density, bubble line above), whatever the object was
+// asked before, without a message; a density no saturated state of the
+// table has is refused with one message and -1 (before: the search started
+// from the record's previous bubble temperature, probed -0.9 K after a
+// refusal and answered under that error, or gave another temperature).
+TEST_F(TableMediaRefusals, SaturationAtADensityFollowsTheTablesOwnLines) {
+    MessageCapture capture;
+    for (const TableMedium& m : kMedia) {
+        const std::string name = named(m.create, m.options);
+        SCOPED_TRACE(name);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        double o[10];
+        const auto block = [&](double d) {
+            Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, object, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+                                                    &o[6], &o[7], &o[8], &o[9]);
+        };
+        for (double T : {260.0, 300.0, 340.0}) {
+            for (bool dew : {true, false}) {
+                const double d = dew ? Vedur_VLEFluidObjectFunctions_dewDensity_Txi(T, nullptr, object)
+                                     : Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(T, nullptr, object);
+                // After a refused density.
+                capture.clear();
+                block(1e5);
+                EXPECT_EQ(o[4], -1);
+                EXPECT_EQ(o[9], -1);
+                EXPECT_EQ(capture.texts().size(), 1u);
+                capture.clear();
+                block(d);
+                EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+                EXPECT_NEAR(o[4], T, 1e-6) << (dew ? "dew " : "bubble ") << d;
+                EXPECT_EQ(o[4], o[9]);
+                EXPECT_NEAR(dew ? o[5] : o[0], d, 1e-9 * d);
+            }
+        }
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }

@@ -111,6 +111,8 @@ TEST_F(TableMediaSources, SurfaceTensionWithoutTransportProperties) {
             EXPECT_EQ(sigmaAt(sigmaOnly, p, T), reference) << "p=" << p << " T=" << T;
             EXPECT_EQ(sigmaAt(optionOff, p, T), reference) << "p=" << p << " T=" << T;
             if (!table) continue;
+            // A state beyond the table has none (the call says so).
+            if (reference == -1 && Vedur_VLEFluidObjectFunctions_density_pTxi(p, T, nullptr, both) == -1) continue;
             const double expected = sigmaAt(source, p, T);
             if (T >= Tc) {
                 EXPECT_EQ(reference, 0) << "p=" << p << " T=" << T;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -81,13 +82,13 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
     TempDir dir;
     MessageCapture capture;
     const long states = std::max(50L, sweepStates(200) / 10);
-    int made = 0;
+    int made = 0, refused = 0;
     for (int kind = 0; kind < 3; ++kind) {
         for (const Fluid& f : kFluids) {
             const int ends = static_cast<int>(3 * unit(random));  // below, at, above pc
             const double pHigh = ends == 0 ? f.pc * (0.6 + 0.39 * unit(random)) : ends == 1 ? f.pc : f.pc * (1.2 + unit(random));
             const double pLow = f.pLow * (1 + unit(random));
-            const int P = 8 + static_cast<int>(33 * unit(random)), H = 100 + static_cast<int>(60 * unit(random));
+            const int P = 14 + static_cast<int>(33 * unit(random)), H = 100 + static_cast<int>(60 * unit(random));
             const int N = 20 + static_cast<int>(200 * unit(random));
             char grid[256];
             std::snprintf(grid, sizeof grid, "P=[%.17g:%.17g:%d],H=[%s:%d]", pLow, pHigh, P, f.enthalpies, H);
@@ -99,6 +100,14 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
             SCOPED_TRACE(create);
             capture.clear();
             void* generated = Vedur_VLEFluid_createExternalObject(create.c_str(), 0, nullptr, 1, "sweep.generated");
+            if (!generated && capture.contains("the grid does not represent the source medium in the cell from")) {
+                // A grid too coarse for its source next to the critical
+                // point: refused, with a finer grid named (no file written).
+                ++refused;
+                std::printf("refused: %s\n", capture.texts().back().c_str());
+                EXPECT_FALSE(std::ifstream(file).good());
+                continue;
+            }
             ASSERT_NE(generated, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
             void* loaded = Vedur_VLEFluid_createExternalObject(load.c_str(), 0, nullptr, 1, "sweep.loaded");
             ASSERT_NE(loaded, nullptr) << (capture.texts().empty() ? "" : capture.texts().back());
@@ -121,6 +130,8 @@ TEST(TableFiles, EveryTableSavedLoadsAgainAndAnswersBitForBit) {
             Vedur_VLEFluid_destroyExternalObject(generated);
         }
     }
+    std::printf("%d tables drawn, %d refused by the grid check\n", made, refused);
+    EXPECT_LT(refused, made);  // (coarse grids next to the critical point may all be refused)
 }
 
 // ---------------------------------------------------------------- (p, T)

@@ -151,8 +151,10 @@ TEST_F(MixtureRangeWarnings, WaterAmmoniaSaturationAboveTheCriticalTemperature) 
 // b_i = 0.0777960739 R Tc_i / pc_i, R = 8.314 J/(mol K) and the critical
 // points of Span et al. (nitrogen, J. Phys. Chem. Ref. Data 29 (2000) 1361)
 // and Span and Wagner (carbon dioxide, J. Phys. Chem. Ref. Data 25 (1996)
-// 1509). Temperatures far beyond the components' data warn once per object
-// and end.
+// 1509). Temperatures beyond the components' data, within the continuation
+// (a quarter of the lowest to ten times the highest, 7.6 K to 30000 K here),
+// warn once per object and end; beyond it a state is refused with -1 and one
+// message each, the ends counting as warned.
 TEST_F(MixtureRangeWarnings, CubicMixtureDensitiesAndTemperatures) {
     const auto coVolumePerKilogram = [](double M, double Tc, double pc) { return 0.0777960739 * 8.314 * Tc / pc / M; };
     const double dmax = 1 / (0.7 * coVolumePerKilogram(0.02801348, 126.192, 3.3958e6) +
@@ -169,8 +171,15 @@ TEST_F(MixtureRangeWarnings, CubicMixtureDensitiesAndTemperatures) {
     capture.clear();
     for (double T : {250.0, 1000.0, 2000.0}) Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, T, xi, object);
     EXPECT_EQ(warnings(capture), 0) << textOf(capture);
-    for (double T : {2e4, 5e4, 3.0, 2.0}) Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, T, xi, object);
+    for (double T : {2e4, 2.5e4, 20.0, 10.0})
+        EXPECT_GT(Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, T, xi, object), 0) << T;
     EXPECT_EQ(warnings(capture), 2) << textOf(capture);
+    EXPECT_EQ(capture.count("Error"), 0) << textOf(capture);
+    capture.clear();
+    for (double T : {5e4, 3.0}) EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_pTxi(2e6, T, xi, object), -1) << T;
+    EXPECT_EQ(warnings(capture), 0) << textOf(capture);
+    EXPECT_EQ(capture.count("Error"), 2) << textOf(capture);
+    EXPECT_TRUE(capture.contains("only down to")) << textOf(capture);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 

@@ -35,20 +35,23 @@ inline bool counterFlow(const Exchange& e) { return std::signbit(e.mG) != std::s
 
 // Runs the call on ntu; the temperatures come from gas and vle, objects of
 // the same media that the call does not use.
-inline Outcome compute(void* ntu, void* gas, void* vle, const Exchange& e, zelmo_test::MessageCapture& capture) {
+// The mass fractions of the two media (null for media of fixed composition)
+// are handed to every call.
+inline Outcome compute(void* ntu, void* gas, void* vle, const Exchange& e, zelmo_test::MessageCapture& capture,
+                       const double* xiGas = nullptr, const double* xiVLE = nullptr) {
     Outcome o;
     capture.clear();
-    o.value = Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, ntu, e.kA, e.phi, e.pG, e.hG, e.mG, e.pV, e.hV,
+    o.value = Vedur_NTUObjectFunctions_computeGasVLE(xiGas, xiVLE, ntu, e.kA, e.phi, e.pG, e.hG, e.mG, e.pV, e.hV,
                                                      e.mV, &o.dhG, &o.dhV, &o.f1, &o.f2, &o.zone, &o.zones[0],
                                                      &o.zones[1], &o.zones[2], &o.zones[3], &o.zones[4], &o.zones[5]);
     for (const std::string& text : capture.texts())
         if (text.find("-Error") != std::string::npos && o.errors++ == 0) o.error = text;
     capture.clear();
-    o.TG = Vedur_GasObjectFunctions_temperature_phxi(e.pG, e.hG, nullptr, gas);
-    o.TV = Vedur_VLEFluidObjectFunctions_temperature_phxi(e.pV, e.hV, nullptr, vle);
+    o.TG = Vedur_GasObjectFunctions_temperature_phxi(e.pG, e.hG, xiGas, gas);
+    o.TV = Vedur_VLEFluidObjectFunctions_temperature_phxi(e.pV, e.hV, xiVLE, vle);
     if (o.value != -1e300) {
-        o.TGout = Vedur_GasObjectFunctions_temperature_phxi(e.pG, e.hG + o.dhG, nullptr, gas);
-        o.TVout = Vedur_VLEFluidObjectFunctions_temperature_phxi(e.pV, e.hV + o.dhV, nullptr, vle);
+        o.TGout = Vedur_GasObjectFunctions_temperature_phxi(e.pG, e.hG + o.dhG, xiGas, gas);
+        o.TVout = Vedur_VLEFluidObjectFunctions_temperature_phxi(e.pV, e.hV + o.dhV, xiVLE, vle);
     }
     o.outletsKnown = capture.count("-Error") == 0;
     capture.clear();

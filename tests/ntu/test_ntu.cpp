@@ -4,8 +4,10 @@
 // and real media.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -958,6 +960,182 @@ TEST_F(NTUReal, VanishingFlowsGiveTheLimit) {
             }
         }
     }
+}
+
+// A result is solved only where each medium answered every state it used
+// inside its range or its documented extrapolation: its temperature and
+// enthalpy read back to each other. Otherwise the call fails with one
+// message naming the medium (or, where a medium extrapolates, its answer
+// holds: the heat flows agree and the outlets, read by objects of their own,
+// lie within what the arrangement allows). Before: VEDUR.DRYAIR above its
+// range, parallel flow at kA 1e30, left the air at 473.15 K (T held at its
+// range end) and R134A at 565.4 K; RUVEZOV.R134A at h = 1e9 J/kg heated the
+// air to 4000 K; VEDUR.WATER's (p, T) at 137-192 K (an extrapolated
+// equation: h 2.6-157 MJ/kg) let water leave 481 K hotter than the air.
+TEST_F(NTUReal, MediaAreTrustedOnlyWhereTheirStatesReadBack) {
+    struct Case {
+        const char* gas;
+        const char* vle;
+        double pG, hG, TG, mG, pV, hV, TV, mV, kA;  // hG (hV) unset: from TG (TV)
+    };
+    const double unset = -1e300;
+    std::vector<Case> cases;
+    // Hot dry air above its range (473.15 K) against R134A vapour.
+    void* air = Vedur_Gas_createExternalObject("VEDUR.DRYAIR", 0, nullptr, 1, 0, nullptr);
+    const double hRangeEnd = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 473.15, nullptr, air);
+    Vedur_Gas_destroyExternalObject(air);
+    for (double T : {480.0, 600.0, 800.0})
+        cases.push_back({"VEDUR.DRYAIR", "VEDUR.R134A", 1e5, hRangeEnd + 1030 * (T - 473.15), T, 0.3, 1e6, unset, 320,
+                         0.05, 1e30});
+    // The data set far beyond its range.
+    cases.push_back({"VEDUR.SIMPLEDRYAIR", "RUVEZOV.R134A", 1e5, unset, 300, 0.3, 1e6, 1e9, 0, 0.05, 1e3});
+    // Water heated by air colder than its lowest temperature.
+    for (double T : {137.0, 150.0, 170.0, 192.0})
+        cases.push_back({"VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", 1e5, unset, T, 0.3, 1e5, unset, 300, 0.05, 1e3});
+    for (const Case& c : cases)
+        for (double sign : {1.0, -1.0}) {
+            const Row row{c.gas, c.vle, c.pG, c.TG, c.mG, c.pV, c.hV, c.mV * sign, c.kA};
+            Objects& objs = objects(row);
+            ntu_check::Exchange e = exchange(row);
+            if (c.hG != unset) e.hG = c.hG;
+            if (c.hV == unset) e.hV = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(c.pV, c.TV, nullptr, objs.vle);
+            SCOPED_TRACE(::testing::Message() << c.gas << " at " << e.hG << " J/kg, " << c.vle << " at " << e.hV
+                                              << " J/kg, kA " << c.kA << (sign > 0 ? ", parallel" : ", counter"));
+            const ntu_check::Outcome o = run(row, e);
+            EXPECT_EQ(ntu_check::problem(e, o), "");
+            if (o.value == -1e300) {
+                EXPECT_TRUE(o.error.find(c.gas) != std::string::npos || o.error.find(c.vle) != std::string::npos)
+                    << o.error;
+            } else if (sign > 0 && c.kA >= 1e30) {
+                // Parallel flow at kA 1e30: both at their mixed temperature.
+                EXPECT_NEAR(o.TGout, o.TVout, 1e-3);
+            }
+            // The set far beyond its range is no state it answers: a failure.
+            // (DRYAIR beyond its range extrapolates now, a state it answers.)
+            if (std::string(c.vle) == "RUVEZOV.R134A") {
+                EXPECT_EQ(o.value, -1e300);
+            }
+        }
+}
+
+// Whether a call is solved, and what it answers, does not depend on the
+// calls before it: the same calls (air within and beyond DRYAIR's range,
+// both arrangements) in two orders on one object give the same doubles.
+// (Before, with DRYAIR out of range, 4 of 2.16 million replayed calls were
+// solved or not by the call before.)
+TEST_F(NTUReal, SolvedOrNotDoesNotDependOnTheCallBefore) {
+    // And with a RUVEZOV medium, whose (p, T) search started from its last
+    // enthalpy: results differed by up to 2.2e-9 with the call before.
+    for (const char* vle : {"VEDUR.R134A", "RUVEZOV.R134A"}) {
+    SCOPED_TRACE(vle);
+    const Row base{"VEDUR.DRYAIR", vle, 1e5, 300, 0.3, 1e6, 0, 0.05, 1e3};
+    Objects& objs = objects(base);
+    void* air = Vedur_Gas_createExternalObject("VEDUR.DRYAIR", 0, nullptr, 1, 0, nullptr);
+    const double hRangeEnd = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 473.15, nullptr, air);
+    Vedur_Gas_destroyExternalObject(air);
+    std::mt19937_64 rng(128);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<ntu_check::Exchange> calls;
+    for (int k = 0; k < 40; ++k) {
+        const double TV = 260 + 100 * u(rng);
+        const double hV = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e6, TV, nullptr, objs.vle);
+        const double hG = hRangeEnd + 1030 * (u(rng) - 0.5) * 300;  // either side of the range end
+        calls.push_back({std::pow(10.0, 6 * u(rng)), 0.5, 1e5, hG, 0.3, 1e6, hV, (k % 2 ? 1 : -1) * 0.05});
+    }
+    std::vector<ntu_check::Outcome> first(calls.size()), second(calls.size());
+    for (size_t i = 0; i < calls.size(); ++i) first[i] = run(base, calls[i]);
+    std::vector<size_t> order(calls.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) second[i] = run(base, calls[i]);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(first[i].value, second[i].value);
+        EXPECT_EQ(first[i].dhG, second[i].dhG);
+        EXPECT_EQ(first[i].dhV, second[i].dhV);
+        EXPECT_EQ(first[i].zone, second[i].zone);
+        EXPECT_EQ(first[i].errors, second[i].errors);
+    }
+    }
+}
+
+// Counter flow with a VLE flow from 1e-200 to 1e-60 kg/s gives the limit of
+// a vanishing VLE flow: the VLE leaves at the gas inlet temperature through
+// its phase changes, the gas all but unchanged. Before, the split search
+// stopped narrowing its bracket at shares of 1e-40, and flows from 1e-190
+// to 1e-70 kg/s failed with "No kA split" where the zone shares were
+// smaller (liquid R134A evaporated and superheated by air).
+TEST_F(NTUReal, TinyVLEFlowsInCounterFlowGiveTheLimit) {
+    const Row base{"VEDUR.SIMPLEDRYAIR", "VEDUR.R134A", 1e5, 300, 0.3, 2e5, 0, 0, 0};
+    Objects& objs = objects(base);
+    for (double TV : {230.0, 300.0})
+        for (double kA : {1e-3, 1.0, 250.0, 1e6})
+            for (double m = 1e-200; m < 1e-55; m *= 1e10) {
+                Row row = base;
+                row.kA = kA;
+                row.mV = -m;
+                ntu_check::Exchange e = exchange(row);
+                e.hV = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(row.pV, TV, nullptr, objs.vle);
+                SCOPED_TRACE(::testing::Message() << "VLE at " << TV << " K, " << m << " kg/s, kA " << kA);
+                const ntu_check::Outcome o = run(row, e);
+                ASSERT_NE(o.value, -1e300) << o.error;
+                EXPECT_EQ(ntu_check::problem(e, o), "");
+                EXPECT_NEAR(o.TVout, o.TG, 1e-4);
+            }
+}
+
+// The residual functions take a kA fraction from 0 to 1 and flows in their
+// own direction: other inputs are refused with one error, the documented
+// failure outputs written (-1 in every output, zone -1; -1e300 returned, or
+// -1e20 for a negative flow). Before, counterFlowGasVLE computed with a
+// fraction of 1.5, and a negative flow left the previous call's outputs in
+// place.
+TEST_F(NTUReal, ResidualFunctionsRefuseInputsOutsideTheirDomain) {
+    const Row row{"VEDUR.SIMPLEDRYAIR", "VEDUR.R134A", 1e5, 300, 0.3, 3e5, 182593.189, 0.05, 250};
+    Objects& objs = objects(row);
+    const ntu_check::Exchange e = exchange(row);
+    using Residual = double (*)(const double*, const double*, void*, double, double, double, double, double, double,
+                                double, double, double*, double*, double*, double*, int*);
+    const Residual residuals[] = {Vedur_NTUObjectFunctions_counterFlowGasVLE,
+                                  Vedur_NTUObjectFunctions_parallelFlowGasVLE,
+                                  Vedur_NTUObjectFunctions_combinedGasVLE};
+    for (int f = 0; f < 3; ++f) {
+        struct Input {
+            double phi, mG, mV, result;
+        };
+        const std::vector<Input> inputs = {{1.5, e.mG, e.mV, -1e300}, {-0.1, e.mG, e.mV, -1e300},
+                                           {NAN, e.mG, e.mV, -1e300}, {0.5, e.mG, -e.mV, -1e20},
+                                           {0.5, -e.mG, e.mV, -1e20}};
+        for (const Input& in : inputs) {
+            // combinedGasVLE takes flows of either sign.
+            if (f == 2 && in.result == -1e20) continue;
+            SCOPED_TRACE(::testing::Message() << "function " << f << ", fraction " << in.phi << ", flows " << in.mG
+                                              << ", " << in.mV);
+            // A call that fills the outputs first.
+            double dhG = 7, dhV = 7, f1 = 7, f2 = 7;
+            int zone = 7;
+            residuals[f](nullptr, nullptr, objs.ntu, e.kA, 0.5, e.pG, e.hG, e.mG, e.pV, e.hV, e.mV, &dhG, &dhV, &f1, &f2,
+                         &zone);
+            ASSERT_NE(zone, -1);
+            capture_.clear();
+            const double value = residuals[f](nullptr, nullptr, objs.ntu, e.kA, in.phi, e.pG, e.hG, in.mG, e.pV, e.hV,
+                                              in.mV, &dhG, &dhV, &f1, &f2, &zone);
+            EXPECT_EQ(value, in.result);
+            for (double out : {dhG, dhV, f1, f2}) EXPECT_EQ(out, -1);
+            EXPECT_EQ(zone, -1);
+            EXPECT_EQ(capture_.count("-Error"), 1);
+        }
+    }
+    // computeGasVLE takes the fraction as its first guess: from 0 to 1 too.
+    double out[10];
+    int zone = 7;
+    capture_.clear();
+    EXPECT_EQ(Vedur_NTUObjectFunctions_computeGasVLE(nullptr, nullptr, objs.ntu, e.kA, 1.5, e.pG, e.hG, e.mG, e.pV,
+                                                     e.hV, e.mV, &out[0], &out[1], &out[2], &out[3], &zone, &out[4],
+                                                     &out[5], &out[6], &out[7], &out[8], &out[9]),
+              -1e300);
+    EXPECT_EQ(zone, -1);
+    EXPECT_EQ(capture_.count("-Error"), 1);
 }
 
 TEST_F(NTUReal, EvaporatorAndCondenserBalanceTheirEnergy) {

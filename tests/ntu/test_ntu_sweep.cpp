@@ -9,6 +9,15 @@
 //
 // ZELMO_NTU_SWEEP_CALLS sets the calls per medium (default 1500);
 // ZELMO_NTU_SWEEP_SEED the seed (default: a new one per run, printed).
+//
+// A second sweep draws its media from the catalogue sampler: a gas of every
+// gas family (gases, gas mixtures, moist air, exhaust gas) against a VLE
+// medium of every VLE family (Helmholtz fluids with their options, cubic
+// mixtures, water-ammonia, refrigerant-oil, the real-time sets, tables), each
+// at states inside their ranges, next to and beyond every range end (their
+// extrapolation zones). ZELMO_NTU_CATALOGUE_PAIRS sets the pairs (default
+// 24), ZELMO_NTU_CATALOGUE_CALLS the calls per pair (default 40),
+// ZELMO_NTU_CATALOGUE_SEED the seed (default: a new one per run, printed).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +30,7 @@
 #include "libzelmo.h"
 #include "ntu/ExchangeCheck.h"
 #include "realtime/DataSetCases.h"
+#include "support/Catalogue.h"
 #include "support/MessageCapture.h"
 
 namespace test_ntu_sweep {
@@ -206,6 +216,95 @@ TEST_P(NTUSweep, EveryCallFailsWithOneMessageOrBalancesWithinTheInletTemperature
     }
     Vedur_VLEFluid_destroyExternalObject(vle);
     Vedur_VLEFluid_destroyExternalObject(vleDraw);
+}
+
+long environmentCount(const char* variable, long fallback) {
+    const char* text = std::getenv(variable);
+    return text ? std::max(1L, std::atol(text)) : fallback;
+}
+
+// The regions of a stream's inlet state, beyond every range end included
+// (impossible inputs are the input checks' part, not the exchange's).
+zelmo_test::Region inletRegion(zelmo_test::Catalogue& cat) {
+    std::vector<zelmo_test::Region> regions;
+    for (zelmo_test::Region r : zelmo_test::allRegions())
+        if (r != zelmo_test::Region::Impossible) regions.push_back(r);
+    return cat.pick(regions);
+}
+
+TEST(NTUCatalogueSweep, MediaOfEveryGasAndVLEFamilyFailWithOneMessageOrBalance) {
+    const std::uint64_t seed = zelmo_test::seedFromEnvironment("ZELMO_NTU_CATALOGUE_SEED");
+    const long pairs = environmentCount("ZELMO_NTU_CATALOGUE_PAIRS", 24);
+    const long callsPerPair = environmentCount("ZELMO_NTU_CATALOGUE_CALLS", 40);
+    std::printf("%ld pairs of %ld calls, ZELMO_NTU_CATALOGUE_SEED=%llu\n", pairs, callsPerPair,
+                static_cast<unsigned long long>(seed));
+    zelmo_test::Catalogue::Options options;
+    options.maxTables = 2;
+    zelmo_test::Catalogue cat(seed, options);
+    const std::vector<zelmo_test::Family> vleFamilies = {
+        zelmo_test::Family::Helmholtz,      zelmo_test::Family::Cubic,    zelmo_test::Family::WaterAmmonia,
+        zelmo_test::Family::RefrigerantOil, zelmo_test::Family::RealTime, zelmo_test::Family::Table};
+    zelmo_test::MessageCapture capture;
+    std::map<std::string, Counts> counts;  // per VLE family
+    std::map<std::string, long> reasons;
+    long violations = 0;
+    for (long pair = 0; pair < pairs; ++pair) {
+        const zelmo_test::Medium gas = cat.draw(zelmo_test::Family::Gas);
+        const zelmo_test::Medium vle = cat.draw(vleFamilies[static_cast<size_t>(pair) % vleFamilies.size()]);
+        capture.clear();
+        if (!gas.valid || !vle.valid || gas.interface != zelmo_test::Interface::Gas ||
+            vle.interface != zelmo_test::Interface::Vle)
+            continue;
+        void* ntu = Vedur_NTU_createExternalObject(gas.name.c_str(), gas.flags, gas.xiData(), gas.nc,
+                                                   gas.condensingIndex, vle.name.c_str(), vle.flags, vle.xiData(),
+                                                   vle.nc, 0, "sweep");
+        void* gasOwn = gas.create("outlet");
+        void* vleOwn = vle.create("outlet");
+        capture.clear();
+        if (!ntu || !gasOwn || !vleOwn) {
+            Vedur_NTU_destroyExternalObject(ntu);
+            gas.destroy(gasOwn);
+            vle.destroy(vleOwn);
+            continue;
+        }
+        Counts& n = counts[zelmo_test::familyName(vle.family)];
+        for (long i = 0; i < callsPerPair; ++i) {
+            const zelmo_test::State g = cat.state(gas, inletRegion(cat));
+            const zelmo_test::State v = cat.state(vle, inletRegion(cat));
+            capture.clear();
+            if (!std::isfinite(g.p + g.h + v.p + v.h) || !(g.p > 0 && v.p > 0)) continue;
+            Exchange e{};
+            e.pG = g.p, e.hG = g.h, e.pV = v.p, e.hV = v.h;
+            const double u = cat.uniform(0, 1);
+            e.kA = u < 0.1 ? 0 : u < 0.2 ? 1e30 : cat.logUniform(1e-6, 1e30);
+            e.phi = cat.uniform(0, 1);
+            e.mG = (cat.chance(0.5) ? -1 : 1) * (cat.chance(0.1) ? 1e-300 : cat.logUniform(1e-12, 1e3));
+            e.mV = (cat.chance(0.5) ? -1 : 1) * (cat.chance(0.1) ? 1e-250 : cat.logUniform(1e-12, 1e3));
+            ++n.calls;
+            const Outcome o = ntu_check::compute(ntu, gasOwn, vleOwn, e, capture, gas.xiData(), vle.xiData());
+            ++(o.value == -1e300 ? n.failed : n.solved);
+            const std::string problem = ntu_check::problem(e, o);
+            if (!problem.empty()) {
+                ++n.violations;
+                if (violations++ < 10)
+                    std::printf("  %s\n    gas %s at %s\n    VLE %s at %s\n    kA %.17g, flows %.17g, %.17g -> %.17g\n",
+                                problem.c_str(), gas.description().c_str(), g.description().c_str(),
+                                vle.description().c_str(), v.description().c_str(), e.kA, e.mG, e.mV, o.value);
+            } else if (o.value == -1e300) {
+                ++reasons[pattern(o.error)];
+            }
+        }
+        Vedur_NTU_destroyExternalObject(ntu);
+        gas.destroy(gasOwn);
+        vle.destroy(vleOwn);
+    }
+    for (const auto& c : counts)
+        std::printf("%s: %ld calls, %ld solved, %ld failed with one message, %ld violations\n", c.first.c_str(),
+                    c.second.calls, c.second.solved, c.second.failed, c.second.violations);
+    long shown = 0;
+    for (const auto& reason : reasons)
+        if (shown++ < 12) std::printf("  %6ld failed: %s\n", reason.second, reason.first.c_str());
+    EXPECT_EQ(violations, 0) << "ZELMO_NTU_CATALOGUE_SEED=" << seed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, NTUSweep, ::testing::Range(0, 2 * static_cast<int>(std::size(rt_sets::kSets))),

@@ -299,10 +299,10 @@ TEST(TwoPhaseGapFill, InconsistentColumnExtrapolationIsReportedOnceAndRepaired) 
     d.extrapolate();
     char expected[200];
     std::snprintf(expected, sizeof expected,
-                  "Vedur-Warning: Warning during spline generation: extrapolated values seem inconsistent at p=%g and "
-                  "h=%g. Trying to fix this.\n",
+                  "Vedur-Warning: Spline generation: at the filled two-phase node p=%g Pa, h=%g J/kg the enthalpy "
+                  "column's spline from the rows above missed the node's value by ",
                   d.x1[e], d.x2[column]);
-    EXPECT_EQ(capture.count("extrapolated values seem inconsistent"), 1);
+    EXPECT_EQ(capture.count("the column now passes through the node. The table is complete"), 1);
     EXPECT_EQ(capture.count(expected), 1);
 
     // Repaired: the column's slopes from row e up come from the natural

@@ -176,6 +176,16 @@ struct Fluid {
 
 inline double rel(double a, double b) { return std::fabs(a / b - 1); }
 
+// The saturation state of a record at p (RT_saturationProperties_p).
+struct Sat {
+    double p_l, p_v, T_l, T_v, d_l, d_v, h_l, h_v, s_l, s_v;
+};
+inline Sat saturation(RTRefrigerant* r, double p) {
+    Sat s;
+    RT_saturationProperties_p(&s.p_l, &s.p_v, &s.T_l, &s.T_v, &s.d_l, &s.d_v, &s.h_l, &s.h_v, &s.s_l, &s.s_v, r, p);
+    return s;
+}
+
 // Random one-phase states (this seed is not the generator's): p
 // log-uniform between the lowest and the highest isobar, with shares
 // exactly at both and inside the two extrapolated bands, h uniform from

@@ -22,12 +22,13 @@
 #include "zelmo/vle.h"
 #include "zelmo/vle_functions.h"
 
-// The fixture's tables, registered before any lookup (the second header's
-// macro registers both).
+// The fixture's tables, registered before any lookup (the last header's
+// macro registers all three).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include "VedurSpline_R134A_RT_30x60_SIDM.h"
 #include "VedurSpline_CO2_RT_20x40_SIDM.h"
+#include "VedurSpline_R134A_LOW_25x48_SIDM.h"
 
 namespace test_compiled_spline_medium {
 #pragma GCC diagnostic pop

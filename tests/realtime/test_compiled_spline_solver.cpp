@@ -174,15 +174,17 @@ double inZone(std::mt19937_64& rng, int n, int z) {
 
 // An exported table compiled in answers as the table file it came from, to
 // the last bit: random (p, h) states over the table, its outermost cells and
-// up to three cells beyond its end knots on either axis (the state limitation
-// of both media is one code), far beyond, in shuffled order on one object of
+// up to three cells beyond its end knots on either axis (both refuse every
+// state beyond the grid), far beyond, in shuffled order on one object of
 // each; the saturation lines at pressures and temperatures below their first
-// knots. Two fluids; a new seed each run.
+// knots. Two fluids, one table ending below the critical pressure (before,
+// the compiled table took its last knot for the critical point); a new seed
+// each run.
 TEST(CompiledSplineSolver, ExportedTablesAnswerAsTheirFilesInTheOutermostCellsAndBeyond) {
     const std::uint64_t seed = zelmo_test::sweepSeed();
     SCOPED_TRACE(zelmo_test::seedText(seed));
     std::mt19937_64 rng(seed);
-    for (const char* name : {"R134A_RT.SPL", "CO2_RT.SPL"}) {
+    for (const char* name : {"R134A_RT.SPL", "CO2_RT.SPL", "R134A_LOW.SPL"}) {
         SCOPED_TRACE(name);
         // (The compiled-in media mix the transport properties of two-phase
         // states; the file-based ones with this option.)
@@ -242,12 +244,35 @@ TEST(CompiledSplineSolver, ExportedTablesAnswerAsTheirFilesInTheOutermostCellsAn
             EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.compiled),
                       Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.file)) << T;
         }
+        // The critical point, and the saturation lines by temperature up to
+        // above it and by pressure up to the end of the table and beyond.
+        using Critical = double (*)(const double*, void*);
+        for (Critical f : {Vedur_VLEFluidObjectFunctions_criticalPressure_xi,
+                           Vedur_VLEFluidObjectFunctions_criticalTemperature_xi,
+                           Vedur_VLEFluidObjectFunctions_criticalDensity_xi,
+                           Vedur_VLEFluidObjectFunctions_criticalSpecificEnthalpy_xi})
+            EXPECT_EQ(f(nullptr, m.compiled), f(nullptr, m.file));
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, m.file);
+        const double pEnd = r->Knotsp[r->nStepp - 1];
+        for (int k = 0; k <= 100; ++k) {
+            const double T = r->KnotsTSat[0] + (Tc + 5 - r->KnotsTSat[0]) * k / 100;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.file)) << T;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(T, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(T, nullptr, m.file)) << T;
+            const double p = pEnd * (0.9 + 0.15 * k / 100);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(p, nullptr, m.file)) << p;
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, m.compiled),
+                      Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(p, nullptr, m.file)) << p;
+        }
     }
 }
 
 // A header exported before the first row held the cells of the saturated
-// states below the first knot: such a state takes the side at the first
-// knot, never the missing cell's mark (an entropy of -1e19 before).
+// states below the first knot: such a state lies beyond the table and is
+// refused (-1, as by the table's file), never the missing cell's mark (an
+// entropy of -1e19 before); the side at the first knot is the table's.
 TEST(CompiledSplineSolver, AHeaderWithoutTheDomeCellsBelowTheFirstKnotTakesTheSideAtTheKnot) {
     BothMedia m;
     ASSERT_TRUE(m.compiled);
@@ -277,9 +302,10 @@ TEST(CompiledSplineSolver, AHeaderWithoutTheDomeCellsBelowTheFirstKnotTakesTheSi
     const double atKnot = Vedur_VLEFluidObjectFunctions_dewDensity_pxi(r->Knotsp[0], nullptr, old);
     for (int k = 0; k < 9; ++k) cubes[k][0][col] = saved[k];
     Vedur_VLEFluid_destroyExternalObject(old);
-    EXPECT_EQ(dv, atKnot);
-    EXPECT_GT(s, 500);  // R134A between its saturated phases at 0.7 bar: about 1.2 kJ/(kg K)
-    EXPECT_LT(s, 2000);
+    EXPECT_EQ(dv, -1);
+    EXPECT_EQ(s, -1);
+    EXPECT_GT(atKnot, 0);
+    EXPECT_EQ(atKnot, Vedur_VLEFluidObjectFunctions_dewDensity_pxi(r->Knotsp[0], nullptr, m.compiled));
 }
 
 TEST(CompiledSplineSolver, SaturationAndTwoPhaseWithinTheSplineAccuracy) {
@@ -352,14 +378,16 @@ TEST(CompiledSplineSolver, InputsReturnedExactlyAndCriticalAndTemperatureEnds) {
     Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(0.9 * pc, nullptr, m.compiled);
     EXPECT_LT(c->T_bubble, Tc);
     EXPECT_GT(c->dhdp_bubble, 0);
-    // Saturation by temperature keeps the input temperature, also below the
-    // table's lowest saturation temperature.
+    // Saturation by temperature keeps the input temperature; below the
+    // table's lowest saturation temperature it is refused (-1, as by the
+    // table's file).
     const SplineInterpolConfigStructure* r = createSplineInterpolConfigStructure("R134A_RT.SPL");
     for (double T : {r->TSatLow - 20, r->TSatLow + 0.5, 280.0, Tc - 0.5, Tc + 3}) {
         const double pd = Vedur_VLEFluidObjectFunctions_dewPressure_Txi(T, nullptr, m.compiled);
+        const double expected = T < r->TSatLow ? -1 : T;
         EXPECT_TRUE(std::isfinite(pd)) << T;
-        EXPECT_EQ(recordOf(m.compiled)->T_bubble, T);
-        EXPECT_EQ(recordOf(m.compiled)->T_dew, T);
+        EXPECT_EQ(recordOf(m.compiled)->T_bubble, expected);
+        EXPECT_EQ(recordOf(m.compiled)->T_dew, expected);
     }
     // Surface tension above Tc is the one at Tc.
     const double s1 = Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(5e6, Tc + 5, nullptr, m.compiled);

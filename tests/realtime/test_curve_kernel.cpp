@@ -47,9 +47,11 @@ TEST(RTStencilSearch, StencilHoldsXInItsMiddleInterval) {
 }
 
 TEST(RTStencilSearch, KeepsAValidStartWhoseMiddleIntervalHoldsX) {
-    // x = 7 is the upper end of the middle interval of start 4; a fresh
-    // search puts it at the lower end of start 5.
-    EXPECT_EQ(searchFrom(4, RT_NO_SPLIT, 7.0), 4);
+    EXPECT_EQ(searchFrom(4, RT_NO_SPLIT, 6.5), 4);
+    // x = 7 is the upper end of the middle interval of start 4: a value on
+    // a knot takes the interval above it, as a fresh search does, whatever
+    // the start (before, start 4 was kept there).
+    EXPECT_EQ(searchFrom(4, RT_NO_SPLIT, 7.0), 5);
     EXPECT_EQ(searchFrom(0, RT_NO_SPLIT, 7.0), 5);
     // A start whose middle interval does not hold x is replaced.
     EXPECT_EQ(searchFrom(4, RT_NO_SPLIT, 2.5), 0);
@@ -69,7 +71,7 @@ TEST(RTStencilSearch, NaNGivesTheFirstStencil) {
 TEST(RTStencilSearch, PlainSearch) {
     std::vector<double> values = kOneToTen;
     EXPECT_EQ(SearchIndex(values.data(), 10, 3.5), 1);
-    EXPECT_EQ(SearchIndex(values.data(), 10, 4.0), 1);  // upper end of start 1
+    EXPECT_EQ(SearchIndex(values.data(), 10, 4.0), 2);  // a knot: the interval above it
     EXPECT_EQ(SearchIndex(values.data(), 10, 0.5), 0);
     EXPECT_EQ(SearchIndex(values.data(), 10, 5.5), 3);
     EXPECT_EQ(SearchIndex(values.data(), 10, 20), 6);

@@ -1210,10 +1210,13 @@ TEST(RTDataSets, TheRangeHoldsTheSaturationLineOfTheLowestIsobar) {
     }
 }
 
-// A RUVEZOV object never gives NaN for the speed of sound: far beyond the
-// fitted range, where the curves give no positive w^2, it takes the floor
-// of RT_speedOfSound, 1e-5 m/s, and warns of it once per object.
-TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
+// Far beyond the fitted range, where the set's curves give no positive w^2
+// (RT_speedOfSound takes its floor, 1e-5 m/s, there), a RUVEZOV object has
+// no state: every call, the first one too, gives -1 with one error, on two
+// objects and by name; never NaN, never the floor as a value. (Before, the
+// object answered the floor with a warning, and the extrapolated curves'
+// other values: T of 1e10 K, a negative cp.)
+TEST(RTDataSets, ObjectsRefuseStatesFarBeyondTheirRange) {
     zelmo_test::MessageCapture capture;
     Record r("RARAZIRIR_CO2");
     std::vector<std::pair<double, double>> floored;
@@ -1230,36 +1233,29 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
     for (int object = 0; object < 2; ++object) {
         void* o = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 1, nullptr, 1, "plant.rt");
         ASSERT_NE(o, nullptr);
-        capture.clear();
-        // Each state twice: the first call at a floored state and every later
-        // one give the same result, and none is an error (a caller that fails
-        // a call on an error, the NTU model, failed only the first).
         for (int round = 0; round < 2; ++round)
             for (const auto& state : floored) {
+                SCOPED_TRACE(::testing::Message() << state.first << " " << state.second);
+                capture.clear();
                 double q, cp, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
                 Vedur_VLEFluid_additionalProperties_phxi(state.first, state.second, nullptr, o, &q, &cp, &cv, &beta,
                                                          &kappa, &drhodp, &drhodh, dxi, &w, &gamma);
-                EXPECT_EQ(w, 1e-5) << state.first << " " << state.second;
+                EXPECT_EQ(w, -1);
+                EXPECT_EQ(cp, -1);
+                EXPECT_EQ(capture.count("-Error"), 1);
+                EXPECT_EQ(capture.count("no state is computed"), 1);
+                EXPECT_EQ(capture.count("The fit gives no speed of sound"), 0);
+                const std::vector<std::string> texts = capture.texts();
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0].rfind("Vedur-Error(plant.rt, Vedur_VLEFluid_additionalProperties_phxi, ", 0), 0u)
+                    << texts[0];
+                EXPECT_EQ(texts[0].find("RTSolver"), std::string::npos) << texts[0];
             }
-        EXPECT_EQ(capture.count("The fit gives no speed of sound"), 1);
-        for (const auto& m : capture.messages()) EXPECT_EQ(m.kind, 0) << m.text;  // a message, no error
-        // It reads as every message: the exported function and the object,
-        // once, no internal name.
-        const std::vector<std::string> texts = capture.texts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].rfind("Vedur-Warning: Vedur_VLEFluid_additionalProperties_phxi (plant.rt, ", 0), 0u)
-            << texts[0];
-        EXPECT_EQ(texts[0].find("plant.rt", 60), std::string::npos) << texts[0];
-        EXPECT_EQ(texts[0].find("RTSolver"), std::string::npos) << texts[0];
-        // A call by name while the object exists names no instance.
         capture.clear();
         for (const auto& state : floored)
             EXPECT_EQ(Vedur_VLEFluidFunctions_speedOfSound_phxi(state.first, state.second, nullptr, "RUVEZOV.CO2", 1),
-                      1e-5);
-        for (const std::string& t : capture.texts()) {
-            EXPECT_EQ(t.rfind("Vedur-Warning: Vedur_VLEFluidFunctions_speedOfSound_phxi: The fit gives", 0), 0u) << t;
-            EXPECT_EQ(t.find("plant.rt"), std::string::npos) << t;
-        }
+                      -1);
+        EXPECT_EQ(capture.count("-Error"), static_cast<int>(floored.size()));
         Vedur_VLEFluid_destroyExternalObject(o);
     }
 }
@@ -1269,7 +1265,8 @@ TEST(RTDataSets, SpeedOfSoundFloorOfRUVEZOVObjects) {
 // the liquid curves extrapolate to far colder liquid. Before, the range ran
 // down to h_min at every pressure (R1234YF -27 kJ/kg: liquid at 72-110 K,
 // its set starting at 230 K), so that w at its floor there was reported as
-// "inside the fitted range" and no range warning was given.
+// "inside the fitted range" and no range warning was given; an object now
+// refuses such states.
 TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
     struct Row {
         const char* name;
@@ -1293,16 +1290,17 @@ TEST(RTDataSets, FittedRangeStartsAtTheLowestTemperatureOfTheSet) {
         EXPECT_LT(T, T_lowest - 10);
         EXPECT_EQ(capture.count("h = "), 1) << (capture.texts().empty() ? "" : capture.texts()[0]);
         EXPECT_EQ(capture.count("is below the range"), 1);
-        // The object's floor message calls the state beyond the range.
+        // An object refuses it: far below the lowest temperature the set
+        // extrapolates to (w at its floor there).
         void* o = Vedur_VLEFluid_createExternalObject(row.object, 1, nullptr, 1, nullptr);
         ASSERT_NE(o, nullptr);
         capture.clear();
         double q, cv, beta, kappa, drhodp, drhodh, dxi[1], w, gamma;
         Vedur_VLEFluid_additionalProperties_phxi(row.p, row.h, nullptr, o, &q, &cp, &cv, &beta, &kappa, &drhodp,
                                                  &drhodh, dxi, &w, &gamma);
-        EXPECT_EQ(w, 1e-5);
-        EXPECT_EQ(capture.count("beyond the fitted range"), 1);
-        EXPECT_EQ(capture.count("inside the fitted range"), 0);
+        EXPECT_EQ(w, -1);
+        EXPECT_EQ(capture.count("-Error"), 1);
+        EXPECT_EQ(capture.count("lies beyond what the data set extrapolates to"), 1);
         Vedur_VLEFluid_destroyExternalObject(o);
     }
     // The range's start rises with p as the liquid's enthalpy at the lowest
@@ -1561,17 +1559,16 @@ TEST(RTDataSets, SpeedOfSoundAtAnIsobarDoesNotDependOnTheStateBefore) {
 // the record's last state (R1234YF stepped down by up to 0.19 K, R410A by
 // 0.05 K). From 1.1 p_c up, on a grid of every isobar interval, the step
 // down is at most 0.04 K from p_c up.
-// At WATER's critical isobar the speed of sound depends on the state before
-// by more than the 2 % of the five enthalpies above: the density surface's
-// slope in p there comes from the parabola over either side's interval.
-// The guide gives the measured figure: up to 53 % (h 2.055 MJ/kg; 457.92
-// against 402.82 m/s at 1.9 MJ/kg, the source 389.72), on 400 enthalpies.
-TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarWithinTheGuidesFigure) {
+// At WATER's critical isobar the speed of sound does not depend on the state
+// before: a pressure on an isobar takes the interval above it. Before, the
+// last call's interval was kept there, and w depended on it by up to 53 %
+// (h 2.055 MJ/kg; 457.92 against 402.82 m/s at 1.9 MJ/kg, the source 389.72),
+// on 400 enthalpies after states at 0.999 and at 1.001 p_c.
+TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarDoesNotDependOnTheStateBefore) {
     Record r("RARAZIRIR_WATER");
     const RTDataSet* set = setOf("RARAZIRIR_WATER");
     const Vedur::GeneralData& g = *set->generalData;
     const double p_c = set->pressureData[g.criticalRow];
-    double worst = 0;
     for (int k = 0; k < 400; ++k) {
         const double h = g.h_min + (k + 0.5) / 400 * (g.h_max - g.h_min);
         double below, above, ignored;
@@ -1579,10 +1576,12 @@ TEST(RTDataSets, SpeedOfSoundAtWatersCriticalIsobarWithinTheGuidesFigure) {
         RT_speedOfSound(&below, r.r, p_c, h);
         RT_speedOfSound(&ignored, r.r, 1.001 * p_c, h);
         RT_speedOfSound(&above, r.r, p_c, h);
-        worst = std::max(worst, std::fabs(below / above - 1));
+        EXPECT_EQ(below, above) << h;
     }
-    EXPECT_LE(worst, 1.1 * 0.53);
-    EXPECT_GT(worst, 0.02);  // the figure is the guide's, not the 2 % above
+    double w, before;
+    RT_speedOfSound(&before, r.r, 0.999 * p_c, 1.9e6);
+    RT_speedOfSound(&w, r.r, p_c, 1.9e6);
+    EXPECT_NEAR(w, 402.82, 0.01);
 }
 
 TEST(RTDataSets, TemperatureStepsDownLittleAcrossTheSplitLine) {

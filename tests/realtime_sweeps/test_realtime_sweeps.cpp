@@ -288,7 +288,10 @@ TEST_P(DataSetSweep, SignsAndSpeedOfSoundOnADenseGrid) {
                 if (!(rk > 0 && ck > 0)) ++kappa, report("kappa", p, h, std::min(rk, ck));
                 if (!(kappaT > 0)) ++folds, report("(dv/dp)_T >= 0: kappa_T", p, h, kappaT);
                 if (!(cp > 0)) ++cpFolds, report("cp", p, h, cp);
-                if (m % 10 == 0) {
+                // (The object refuses a liquid colder than the set's range
+                // extrapolates to: at the lowest isobars the grid starts at
+                // h_min.)
+                if (m % 10 == 0 && h >= Vedur::rtLowestEnthalpy(r.r, p)) {
                     double q, ocp, ocv, obeta, okappa, odp, odh, dxi[1], ow, og;
                     Vedur_VLEFluid_additionalProperties_phxi(p, h, nullptr, object, &q, &ocp, &ocv, &obeta, &okappa,
                                                              &odp, &odh, dxi, &ow, &og);

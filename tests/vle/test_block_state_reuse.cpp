@@ -213,7 +213,7 @@ TEST(BlockStateReuse, HelmholtzFluid) { blocksGiveTheirStatesValues({"VEDUR.R134
 
 TEST(BlockStateReuse, SplineTableMedium) {
     blocksGiveTheirStatesValues(
-        {"INTERPOLATION.CREATESPLINE(P=[1E5:5E7:15],H=[5E4:3.4E6:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.WATER)", 2e5, 4e7, 0},
+        {"INTERPOLATION.CREATESPLINE(P=[1E5:5E7:17],H=[5E4:3.4E6:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.WATER)", 2e5, 4e7, 0},
         40);
 }
 

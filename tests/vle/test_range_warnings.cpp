@@ -236,10 +236,10 @@ TEST_F(RangeWarnings, Vdi4670RowsWarnOncePerRowAndEnd) {
 }  // namespace
 
 // Table media: a state within the table's pressures and enthalpies (as given
-// in the medium name) is silent; beyond each end of either axis the first
-// such state warns of that end (its temperature may add a warning of its
-// own), later ones do not, whatever the order of the states; the value is
-// that of a fresh object.
+// in the medium name) is silent; a state beyond either end of either axis is
+// refused at every call, whatever the order of the states (-1 and the
+// message of the table's range: a table gives no value beyond its grid); the
+// value is that of a fresh object.
 TEST_F(RangeWarnings, TableMediaWarnBeyondTheirTables) {
     const char* names[] = {
         "INTERPOLATION.CREATELINEAR(MEDIUMNAME=VEDUR.R134A,P=[2e5:5e6:8],H=[1e5:5e5:20],NSTEPSAT=10)",
@@ -254,28 +254,30 @@ TEST_F(RangeWarnings, TableMediaWarnBeyondTheirTables) {
     std::mt19937 random(86);
     std::uniform_real_distribution<double> lnp(std::log(2.05e5), std::log(4.9e6)), h(1.02e5, 4.98e5);
     for (int i = 0; i < 20; ++i) states.push_back({std::exp(lnp(random)), h(random), ""});
+    // (A spline table's grid reaches past the range given where it puts a
+    // knot on the critical point: to 6.7e6 Pa and from 77 kJ/kg here.)
+    const std::string beyond = "lies beyond the table (p from 200000 to ";
     for (int i = 0; i < 2; ++i) {
-        states.push_back({6e6 + 1e5 * i, 3e5, "is above the range 200000 to 5e+06"});
-        states.push_back({1.5e5 - 1e4 * i, 3e5, "is below the range 200000 to 5e+06"});
-        states.push_back({1e6, 5.3e5 + 1e4 * i, "is above the range 100000 to 500000"});
-        states.push_back({1e6, 0.8e5 - 1e4 * i, "is below the range 100000 to 500000"});
+        states.push_back({7e6 + 1e5 * i, 3e5, beyond});
+        states.push_back({1.5e5 - 1e4 * i, 3e5, beyond});
+        states.push_back({1e6, 5.3e5 + 1e4 * i, beyond});
+        states.push_back({1e6, 0.7e5 - 1e4 * i, beyond});
     }
     std::shuffle(states.begin(), states.end(), random);
     for (const char* name : names) {
         void* o = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
         ASSERT_NE(o, nullptr) << name;
-        std::vector<std::string> warned;
         for (const State& s : states) {
             capture.clear();
             const double T = Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, nullptr, o);
-            EXPECT_GT(T, 0) << name;
             if (s.end.empty()) {
+                EXPECT_GT(T, 0) << name;
                 EXPECT_EQ(warnings(capture), 0) << name << " p " << s.p << " h " << s.h;
                 continue;
             }
-            const bool first = std::find(warned.begin(), warned.end(), s.end) == warned.end();
-            EXPECT_EQ(capture.contains(s.end), first) << name << " p " << s.p << " h " << s.h;
-            warned.push_back(s.end);
+            EXPECT_EQ(T, -1.0) << name << " p " << s.p << " h " << s.h;
+            EXPECT_EQ(capture.texts().size(), 1u) << name << " p " << s.p << " h " << s.h;
+            EXPECT_TRUE(capture.contains(s.end)) << name << " p " << s.p << " h " << s.h;
             void* fresh = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
             EXPECT_EQ(Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, nullptr, fresh), T) << name;
             Vedur_VLEFluid_destroyExternalObject(fresh);
@@ -290,8 +292,8 @@ TEST_F(RangeWarnings, TableMediaWarnBeyondTheirTables) {
 // inputs, with the same inputs again right after, later, and after another
 // call changed the object's state, one object gives every value of a fresh
 // object, refuses every impossible input with one message as a fresh object
-// does, and warns of each end at its first state beyond it, as if every call
-// were tested.
+// does, and refuses every state beyond the table at every call, as if every
+// call were tested.
 TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
     // (The messages name the object: that part differs.)
     const auto withoutObjectId = [](std::vector<std::string> texts) {
@@ -318,10 +320,10 @@ TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
     for (int i = 0; i < 16; ++i) states.push_back({std::exp(lnp(random)), h(random), ""});
     // Within the table at the pressure and at the enthalpy of states beyond it.
     states.push_back({1e6, 3e5, ""});
-    states.push_back({6e6, 3e5, "is above the range 200000 to 5e+06"});
-    states.push_back({1.5e5, 3e5, "is below the range 200000 to 5e+06"});
-    states.push_back({1e6, 5.3e5, "is above the range 100000 to 500000"});
-    states.push_back({1e6, 0.8e5, "is below the range 100000 to 500000"});
+    const std::string beyond = "lies beyond the table (p from 200000 to ";  // (as above)
+    for (const State& s : {State{7e6, 3e5, beyond}, State{1.5e5, 3e5, beyond}, State{1e6, 5.3e5, beyond},
+                           State{1e6, 0.7e5, beyond}})
+        states.push_back(s);
     for (const State& s : {State{nan, 3e5, "-"}, State{1e6, nan, "-"}, State{0, 3e5, "-"}, State{-1e6, 3e5, "-"},
                            State{inf, 3e5, "-"}, State{1e6, inf, "-"}, State{1e6, -inf, "-"}})
         states.push_back(s);
@@ -344,7 +346,6 @@ TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
     for (const char* name : names) {
         void* o = Vedur_VLEFluid_createExternalObject(name, 0, nullptr, 1, "range test");
         ASSERT_NE(o, nullptr) << name;
-        std::vector<std::string> warned;
         for (size_t c = 0; c < calls.size(); ++c) {
             const State& s = states[calls[c].first];
             const Reader read = readers[calls[c].second];
@@ -370,12 +371,10 @@ TEST_F(RangeWarnings, RepeatedStateInputsAreTestedLikeNewOnes) {
             } else if (s.end.empty()) {
                 EXPECT_TRUE(texts.empty()) << where << ": " << (texts.empty() ? "" : texts[0]);
             } else {
-                const bool first = std::find(warned.begin(), warned.end(), s.end) == warned.end();
-                EXPECT_EQ(capture.count(s.end) > 0, true) << where;  // the fresh object
-                int own = 0;
-                for (const std::string& t : texts) own += t.find(s.end) != std::string::npos;
-                EXPECT_EQ(own > 0, first) << where;
-                warned.push_back(s.end);
+                EXPECT_EQ(value, -1.0) << where;
+                ASSERT_EQ(texts.size(), 1u) << where;
+                EXPECT_NE(texts[0].find(s.end), std::string::npos) << where << ": " << texts[0];
+                EXPECT_EQ(texts, freshTexts) << where;
             }
         }
         Vedur_VLEFluid_destroyExternalObject(o);

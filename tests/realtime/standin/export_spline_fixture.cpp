@@ -1,5 +1,6 @@
 // Build-time generator of the compiled-in spline media of the real-time
-// tests: tabulates R134A and CO2 coarsely, saves each table file and exports
+// tests: tabulates R134A (twice, the second table ending below the critical
+// pressure) and CO2 coarsely, saves each table file and exports
 // the same tables as C source into the folder given as the only argument.
 #include <cstdio>
 #include <string>
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
         {"P=[6E5:1E7:20],H=[5E4:6.5E5:40],NSTEPSAT=40,MEDIUMNAME=VEDUR.CO2,FILENAME=CO2_RT.SPL,EXPORT_CODE,"
          "TABLENAME=CO2_RT",
          "VedurSpline_CO2_RT_20x40_SIDM.h"},
+        // A table that ends below the critical pressure.
+        {"P=[1E5:3.9E6:25],H=[1E5:4.8E5:48],NSTEPSAT=48,MEDIUMNAME=VEDUR.R134A,FILENAME=R134A_LOW.SPL,EXPORT_CODE,"
+         "TABLENAME=R134A_LOW",
+         "VedurSpline_R134A_LOW_25x48_SIDM.h"},
     };
     for (const Table& t : tables) {
         bool ok;
