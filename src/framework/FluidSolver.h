@@ -65,6 +65,22 @@ public:
     virtual void setSaturationProperties_pT(double p, double T, RefrigerantProperties* props);
     virtual void setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* props);
     virtual void setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* props);
+    // A one-phase state just computed that is no stable state (p, cp, cv,
+    // kappa or w, where the medium gives them, not above 0) is refused: one
+    // message and its fields -1; true then. fromDensity: the state of
+    // inputs (d, T).
+    bool refuseUnstableState(bool fromDensity, RefrigerantProperties* props);
+    // (T, h) or (T, s) with the two-phase region deactivated: the saturated
+    // states at T into the record; true, with one message and the state
+    // cleared, for a value between the saturated liquid's and vapour's.
+    bool refusesInsideDeactivatedDome(double T, double value, bool enthalpy, const double* xi,
+                                      RefrigerantProperties* props);
+    // True, with one message and the state cleared, when the saturation
+    // input S (T, or p) of a state of vapour quality q lies above the
+    // two-phase region of the record's composition.
+    bool refusedPhaseSplitOfQuality(RefrigerantProperties* props);
+    bool refusesQualityAboveTwoPhaseRegion(bool temperatureBased, double S, double q, const double* xi,
+                                           RefrigerantProperties* props, const char* functionName);
 
 #define VEDUR_DECLARE_SET_STATE(SUF) void setState_##SUF(double x, double y, const double* xi, RefrigerantProperties* props);
     VEDUR_STATE_SUFFIXES(VEDUR_DECLARE_SET_STATE)
@@ -225,6 +241,10 @@ public:
     // -1 in every value, and leaves no state in the record.
     virtual bool offers(SolverOperation, const RefrigerantProperties*) const { return true; }
     bool unsetsDerivedValues() const { return derivedValuesUnsetBeforeState; }
+    // A call whose computation sent an error gives no value beside it, a
+    // block no output, and a record that holds a refused state no value of
+    // it (the answer contract; set by the solver families that keep it).
+    bool failedCallsGiveNoValue = false;
     // That answer: false when the operation is offered, else the message and
     // the cleared record, and true.
     bool refusesOperation(SolverOperation operation, const char* functionName, RefrigerantProperties* props) const;

@@ -2,6 +2,7 @@
 // fallbacks, two-phase mixing from the phase split, phase values from the
 // bubble and dew points, their density derivatives, states of given quality,
 // the two-phase speed of sound and the derivative block.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -137,6 +138,10 @@ void FluidSolver::clearSaturationFields(RefrigerantProperties* r) {
                       &r->eta_l, &r->lambda_l, &r->p_dew, &r->d_dew, &r->h_dew, &r->s_bubble, &r->s_dew,
                       &r->cp_dew, &r->beta_dew, &r->kappa_dew, &r->eta_v, &r->lambda_v})
         *f = -1;
+    // Values many media's saturation steps never compute go back to the
+    // fresh record's mark: no value of an earlier step stays behind, and the
+    // answer (never computed, with its message) is the fresh object's.
+    for (double* f : {&r->cv_bubble, &r->cv_dew, &r->w_bubble, &r->w_dew}) *f = kUnset;
 }
 
 void FluidSolver::clearDerivedFields(RefrigerantProperties* r) {
@@ -158,7 +163,13 @@ void FluidSolver::computeCriticalPoint_T_xi(const double*, RefrigerantProperties
 void FluidSolver::computeCriticalPoint_p_xi(const double*, RefrigerantProperties*) {}
 void FluidSolver::computeSaturationProperties_pxi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
 void FluidSolver::computeSaturationProperties_Txi(double, const double*, RefrigerantProperties* r) { clearSaturationFields(r); }
-void FluidSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* r) { clearSaturationFields(r); }
+void FluidSolver::computeSaturationProperties_pT(double, double, RefrigerantProperties* r) {
+    // (No temperatures or compositions of an earlier step stay behind
+    // either: they are as on a fresh record.)
+    clearSaturationFields(r);
+    r->T_bubble = r->T_dew = kUnset;
+    for (std::vector<double>* v : {&r->xi_vbubble, &r->xi_ldew}) std::fill(v->begin(), v->end(), kUnset);
+}
 void FluidSolver::computeSaturationEnthalpies_pxi(double p, const double* xi, RefrigerantProperties* r) {
     computeSaturationProperties_pxi(p, xi, r);
 }
@@ -219,6 +230,38 @@ void FluidSolver::compute1PProperties_pdxi(double p, double d, const double* xi,
     compute1PProperties_pTxi(p, r->T, xi, r);
 }
 
+// With the two-phase region deactivated the saturation step leaves the
+// record's saturated states unset; the search along the isotherm needs them
+// as its bounds. Along an isotherm the vapour's h and s fall as the pressure
+// rises up to the saturated vapour's; the liquid's s falls on from the
+// saturated liquid's, its h rises (compressed liquid, up to the highest
+// pressure searched, ten times the critical). An s between the saturated
+// liquid's and vapour's, or an h between the liquid's highest and the
+// saturated vapour's, has no one-phase state at T (the metastable branches
+// end at their spinodals): refused with one message (true).
+bool FluidSolver::refusesInsideDeactivatedDome(double T, double value, bool enthalpy, const double* xi,
+                                               RefrigerantProperties* r) {
+    if (!r->deactivateTwoPhaseRegion || !(T < r->T_cct)) return false;
+    computeSaturationProperties_Txi(T, xi, r);
+    double low = enthalpy ? r->h_bubble : r->s_bubble;
+    const double high = enthalpy ? r->h_dew : r->s_dew;
+    if (!(r->p_bubble > 0 && r->p_dew > 0 && low < value && value < high)) return false;
+    if (enthalpy) {
+        const double pTop = 10 * r->pc;
+        compute1PProperties_pTxi(pTop, T, xi, r);
+        if (r->h > 0 || r->h < 0) low = std::max(low, r->h);
+        r->T = T;
+        r->h = value;
+        if (value <= low) return false;
+    }
+    r->error_Class(enthalpy ? "FluidSolver::compute1PProperties_Thxi" : "FluidSolver::compute1PProperties_Tsxi",
+                   "The state T=%g, %s=%g lies between the %s liquid (%g) and the saturated vapour (%g), and the "
+                   "two-phase region of this medium is deactivated: there is no one-phase state there",
+                   T, enthalpy ? "h" : "s", value, enthalpy ? "compressed" : "saturated", low, high);
+    clearSinglePhaseFields(r);
+    return true;
+}
+
 void FluidSolver::compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
     r->T = T;
     r->h = h;
@@ -226,6 +269,7 @@ void FluidSolver::compute1PProperties_Thxi(double T, double h, const double* xi,
         clearSinglePhaseFields(r);
         return;
     }
+    if (refusesInsideDeactivatedDome(T, h, true, xi, r)) return;
     p_h(T, h, xi, r, &r->p);
     compute1PProperties_pTxi(r->p, T, xi, r);
 }
@@ -237,6 +281,7 @@ void FluidSolver::compute1PProperties_Tsxi(double T, double s, const double* xi,
         clearSinglePhaseFields(r);
         return;
     }
+    if (refusesInsideDeactivatedDome(T, s, false, xi, r)) return;
     p_s(T, s, xi, r, &r->p);
     compute1PProperties_pTxi(r->p, T, xi, r);
 }
@@ -318,11 +363,17 @@ VEDUR_STATE_SUFFIXES(VEDUR_DEFINE_VLE_EXTRAS)
 void FluidSolver::computeVLEProperties_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     if (nc != 1) {
         r->error_Class("FluidSolver::computeVLEProperties_pqxi",
-                       "computeVLEProperties_pqxi not implemented for this mixture");
+                       "The medium %s does not offer states of a given vapour quality (p, q); give its states by "
+                       "p and h.\n",
+                       displayName().c_str());
         r->h = r->q = -1;
         return;
     }
     setVLE_phxi(p, -1, xi, r);
+    if (!(r->d_l > 0 && r->d_v > 0)) {
+        r->h = r->q = -1;
+        return;
+    }
     setState_phxi(p, (1 - q) * r->h_l + q * r->h_v, xi, r);
     r->q = q;
 }
@@ -330,11 +381,19 @@ void FluidSolver::computeVLEProperties_pqxi(double p, double q, const double* xi
 void FluidSolver::computeVLEProperties_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     if (nc != 1) {
         r->error_Class("FluidSolver::computeVLEProperties_Tqxi",
-                       "computeVLEProperties_Tqxi not implemented for this mixture");
+                       "The medium %s does not offer states of a given vapour quality (T, q); give its states by "
+                       "p and h.\n",
+                       displayName().c_str());
         r->h = r->q = -1;
         return;
     }
     setVLE_dTxi(-1, T, xi, r);
+    // No saturated states at T (the reason kept with them): no state of a
+    // quality either.
+    if (!(r->d_l > 0 && r->d_v > 0)) {
+        r->h = r->q = -1;
+        return;
+    }
     setState_dTxi(1 / ((1 - q) / r->d_l + q / r->d_v), T, xi, r);
     r->q = q;
 }
@@ -382,8 +441,16 @@ void FluidSolver::computeTwoPhaseSpeedOfSound(RefrigerantProperties* r) {
         break;
     }
     default: {
+        // 1/w^2 from the mixture's density derivatives. Where they give
+        // no positive number (next to a critical point, where the phase
+        // split's derivatives are not those of one stable mixture) there
+        // is no speed of sound: under the answer contract -1, which the
+        // call reports, not a floor value (1e-5 m/s) that reads as a speed.
         const double inv = 1 / (r->drhodh_pxi / r->d + r->drhodp_hxi);
-        r->w = std::sqrt(std::isnan(inv) ? inv : atLeast(inv, 1e-10));
+        if (failedCallsGiveNoValue && !std::isnan(inv) && !(inv >= 1e-10 && inv < HUGE_VAL))
+            r->w = -1;
+        else
+            r->w = std::sqrt(std::isnan(inv) ? inv : atLeast(inv, 1e-10));
         break;
     }
     }

@@ -107,27 +107,36 @@ void FluidSolver::T(double d, double p, const double* xi, RefrigerantProperties*
     c.p = p;
     c.d = d;
     c.record = r;
-    double T0 = *T;
+    // (The start lies in the bracket, independent of the record: the state
+    // found depends on the inputs alone.)
+    double T0;
     const double TT0 = TT[0];
     double Ta, fa, Tb, fb;
+    // The saturated states at p bound the search. An object without a
+    // two-phase region reads none through its accessors: its search computes
+    // them here (the states of its searches are one-phase, and leave them).
+    const bool own = r->deactivateTwoPhaseRegion && !(p > r->pc);
+    if (own) computeSaturationProperties_pxi(p, xi, r);
+    const double dDew = r->d_dew;
+    const double TDew = own ? r->T_dew : 0, TBubble = own ? r->T_bubble : 0, dBubble = own ? r->d_bubble : 0;
     if (p > r->pc) {
         Ta = 0.9 * TT0;
         fa = ResidualDensity(&c, Ta);
         Tb = 10 * r->T_cct;
         fb = ResidualDensity(&c, Tb);
-        if ((T0 - Tb) * (T0 - Ta) > 0) T0 = r->T_cct + 1;
-    } else if (r->d_dew >= d) {
-        Ta = T_dew_pxi(p, xi, r);
-        fa = d - d_dew_pxi(p, xi, r);
+        T0 = r->T_cct + 1;
+    } else if (dDew >= d) {
+        Ta = own ? TDew : T_dew_pxi(p, xi, r);
+        fa = d - (own ? dDew : d_dew_pxi(p, xi, r));
         Tb = 10 * r->T_cct;
         fb = ResidualDensity(&c, Tb);
-        if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Ta + Tb) / 10;
+        T0 = (9 * Ta + Tb) / 10;
     } else {
         Ta = 0.9 * TT0;
         fa = ResidualDensity(&c, Ta);
-        Tb = T_bubble_pxi(p, xi, r);
-        fb = d - d_bubble_pxi(p, xi, r);
-        if ((T0 - Tb) * (T0 - Ta) >= 0) T0 = (9 * Tb + Ta) / 10;
+        Tb = own ? TBubble : T_bubble_pxi(p, xi, r);
+        fb = d - (own ? dBubble : d_bubble_pxi(p, xi, r));
+        T0 = (9 * Tb + Ta) / 10;
     }
     const double f0 = ResidualDensity(&c, T0);
     switch (brentDensity.zbrentStart(&c, T0, f0, Ta, fa, Tb, fb, T)) {
@@ -156,27 +165,35 @@ void searchPressure(FluidSolver* solver, const PressureSearch& how, double T, do
     c.T = T;
     (enthalpy ? c.h : c.s) = target;
     c.record = r;
-    double p0 = *p;
+    // (The start as in FluidSolver::T.)
+    double p0;
     const double pT0 = solver->pT[0];
     double pa, fa, pb, fb;
+    // The saturated states at T bound the search (computed here for an
+    // object without a two-phase region, as in FluidSolver::T).
+    const bool own = r->deactivateTwoPhaseRegion && !(T > r->T_cct);
+    if (own) solver->computeSaturationProperties_Txi(T, xi, r);
+    const double dewValue = r->*how.dewField;
+    const double pDew = own ? r->p_dew : 0, pBubble = own ? r->p_bubble : 0;
+    const double bubbleValue = own ? (enthalpy ? r->h_bubble : r->s_bubble) : 0;
     if (T > r->T_cct) {
         pa = 0.9 * pT0;
         fa = (solver->*how.residual)(&c, pa);
         pb = 10 * r->pc;
         fb = (solver->*how.residual)(&c, pb);
-        if ((p0 - pa) * (p0 - pb) > 0) p0 = r->pc + 100;
-    } else if (target >= r->*how.dewField) {
+        p0 = r->pc + 100;
+    } else if (target >= dewValue) {
         pa = 0.9 * pT0;
         fa = (solver->*how.residual)(&c, pa);
-        pb = solver->p_dew_Txi(T, xi, r);
-        fb = target - (solver->*how.dewValue)(T, xi, r);
-        if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pb + pa) / 10;
+        pb = own ? pDew : solver->p_dew_Txi(T, xi, r);
+        fb = target - (own ? dewValue : (solver->*how.dewValue)(T, xi, r));
+        p0 = (9 * pb + pa) / 10;
     } else {
-        pa = solver->p_bubble_Txi(T, xi, r);
-        fa = target - (solver->*how.bubbleValue)(T, xi, r);
+        pa = own ? pBubble : solver->p_bubble_Txi(T, xi, r);
+        fa = target - (own ? bubbleValue : (solver->*how.bubbleValue)(T, xi, r));
         pb = 10 * r->pc;
         fb = (solver->*how.residual)(&c, pb);
-        if ((p0 - pa) * (p0 - pb) >= 0) p0 = (9 * pa + pb) / 10;
+        p0 = (9 * pa + pb) / 10;
     }
     const double f0 = (solver->*how.residual)(&c, p0);
     switch ((solver->*how.finder).zbrentStart(&c, p0, f0, pa, fa, pb, fb, p)) {
@@ -244,8 +261,9 @@ void searchSaturation(FluidSolver* solver, const char* functionName, double (Flu
         refuseSearch(r, x);
         return;
     }
-    if ((*x - xA) * (*x - xB) > 0) *x = (xA + xB) / 2;
-    const double x0 = *x;
+    // (From the middle, whatever the record held: the point found depends on
+    // the inputs alone.)
+    const double x0 = (xA + xB) / 2;
     const double f0 = (solver->*residual)(&c, x0);
     if (finder.zbrentStart(&c, x0, f0, xA, fA, xB, fB, x) != 0) {
         r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n",
@@ -291,20 +309,30 @@ void FluidSolver::computeSaturationProperties_dxi(double d, const double* xi, Re
     c.xi = buffer.values.data();
     c.d = d;
     c.record = r;
-    const double TT0 = TT[0];
-    if (d <= r->dc) {
-        const double T0 = r->T_bubble + 0.1;
-        const double fa = ResidualDewDensity(&c, TT0);
-        const double f0 = ResidualDewDensity(&c, T0);
-        brentDewDensity.zbrentStart(&c, T0, f0, TT0, fa, r->T_cct, d - r->dc, &r->T_dew);
-        r->T_bubble = r->T_dew;
-    } else {
-        const double T0 = r->T_dew - 0.1;
-        const double fa = ResidualBubbleDensity(&c, TT0);
-        const double f0 = ResidualBubbleDensity(&c, T0);
-        brentBubbleDensity.zbrentStart(&c, T0, f0, TT0, fa, r->T_cct, d - r->dc, &r->T_bubble);
-        r->T_dew = r->T_bubble;
+    // Searched between the lowest saturation temperature and the critical
+    // point from the middle (a start taken from the record would make the
+    // state found depend on the calls before).
+    const double TT0 = TT[0], Tc = r->T_cct, T0 = 0.5 * (TT0 + Tc);
+    const bool vapour = d <= r->dc;
+    const double fa = vapour ? ResidualDewDensity(&c, TT0) : ResidualBubbleDensity(&c, TT0);
+    const double fc = d - r->dc;
+    if (!(fa * fc <= 0)) {
+        // Beyond the saturated density at the lowest temperature (or not a
+        // saturation state there at all).
+        r->error_Class("FluidSolver::computeSaturationProperties_dxi",
+                       "No saturated %s has the density d=%g kg/m3: from %g K to the critical point the saturated "
+                       "%s has %g to %g kg/m3.\n",
+                       vapour ? "vapour" : "liquid", d, TT0, vapour ? "vapour" : "liquid", d - fa, r->dc);
+        clearSaturationFields(r);
+        r->T_bubble = r->T_dew = -1;
+        return;
     }
+    double& T = vapour ? r->T_dew : r->T_bubble;
+    if (vapour)
+        brentDewDensity.zbrentStart(&c, T0, ResidualDewDensity(&c, T0), TT0, fa, Tc, fc, &T);
+    else
+        brentBubbleDensity.zbrentStart(&c, T0, ResidualBubbleDensity(&c, T0), TT0, fa, Tc, fc, &T);
+    (vapour ? r->T_bubble : r->T_dew) = T;
 }
 
 }  // namespace Vedur

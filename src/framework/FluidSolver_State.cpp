@@ -3,8 +3,10 @@
 // solver classes use while computing a state.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "framework/FluidSolver.h"
+#include "base/InputCheck.h"
 #include "framework/InputCompare.h"
 
 namespace Vedur {
@@ -102,6 +104,22 @@ inline __attribute__((always_inline)) bool sameComposition(const double* xi, con
 
 inline void lowerLevel(RP* r, int level) { r->validityLevel = std::min(r->validityLevel, level); }
 
+// An object without a two-phase region has no saturated states and no
+// phase split: every such value reads -1, whatever a state before left in
+// the record (the dome test of a (T, h) state computes saturated states),
+// with the reason for a call that asks for one.
+inline void noteDeactivatedTwoPhaseRegion(RP* r) {
+    if (r->unavailableReason.empty())
+        r->unavailableReason = "the two-phase region of this object is deactivated (flag 8): it has no saturated "
+                               "states and no phase split";
+    FS::clearSaturationFields(r);
+    for (double* f : {&r->T_bubble, &r->T_dew, &r->s_bubble, &r->s_dew, &r->w_bubble, &r->w_dew, &r->d_l, &r->d_v,
+                      &r->h_l, &r->h_v, &r->p_l, &r->p_v, &r->s_l, &r->s_v, &r->T_l, &r->T_v, &r->cp_l, &r->cp_v,
+                      &r->beta_l, &r->beta_v, &r->kappa_l, &r->kappa_v})
+        *f = -1;
+    for (std::vector<double>* v : {&r->xi_l, &r->xi_v, &r->xi_vbubble, &r->xi_ldew}) std::fill(v->begin(), v->end(), -1.0);
+}
+
 // Step 1 of the state steps: lowers the level; true when the record already
 // holds the whole state (nothing to do). Inlined, as finishState: both sit on
 // the path of every state.
@@ -171,6 +189,26 @@ inline SolverOperation operationOf(const PairSpec& spec) {
     return spec.id == kDT.id ? SolverOperation::statesFromDensity : SolverOperation::saturationAtTemperature;
 }
 
+// Inputs of a pair that are possible numbers (the first a temperature,
+// pressure or density above 0; the second likewise, or any finite h or s).
+inline bool possibleInputs(const PairSpec& spec, double x, double y) {
+    const bool secondPositive = !(spec.id == kPH.id || spec.id == kPS.id || spec.id == kTH.id || spec.id == kTS.id);
+    return std::isfinite(x) && x > 0 && std::isfinite(y) && (!secondPositive || y > 0);
+}
+
+// The state just computed from (x, y) of the pair refused where it is no
+// stable state (see FluidSolver::refuseUnstableState).
+inline __attribute__((always_inline)) void checkStability(FS* solver, const PairSpec& spec, double x, double y,
+                                                          RP* r) {
+    if (!solver->defersSaturatedStates() &&
+        __builtin_expect(!r->isTwoPhase && (r->deactivateTwoPhaseRegion || !(r->p > 0 && r->p < HUGE_VAL) ||
+                                            std::isnan(r->cp + r->cv + r->kappa + r->w) ||
+                                            solver->beyondRange(r->T, r->p)),
+                         false) &&
+        possibleInputs(spec, x, y))
+        solver->refuseUnstableState(spec.id == kDT.id, r);
+}
+
 template <const PairSpec& spec, bool deferring, bool afterStateCheck = false>
 void vleStepBody(FS* solver, double x, double y, const double* xi, RP* r,
                  void (FS::*computeVLE)(double, double, const double*, RP*));
@@ -226,6 +264,17 @@ inline __attribute__((always_inline)) void stateStepBody(FS* solver, double x, d
     } else {
         (solver->*spec.compute)(x, y, xi, r);
     }
+    // A one-phase state beyond the range, or where the two-phase region is
+    // deactivated, is a state of the model only where it is stable. (With
+    // leadingOnly the heat capacities may not be written yet: the tabulating
+    // media that leave them are held to their tables.)
+    // (Also within the range a state whose pressure the model gave as no
+    // positive number, or whose cp, cv, kappa or w is no number. Inputs the
+    // exported functions refuse never come this far from them; the table
+    // media, which leave fields of a (p, h) state for later readers, hold
+    // their states to their tables and are not tested here, so that every
+    // reader of a state finds the same.)
+    if (!leadingOnly) checkStability(solver, spec, x, y, r);
     // (With leadingOnly none of the extras is asked; the surface tension of
     // a medium that defers follows from the temperature it has written.)
     if (!leadingOnly)
@@ -280,11 +329,15 @@ inline __attribute__((always_inline)) void vleStepBody(FS* solver, double x, dou
         (solver->*spec.setCritical)(xi, r);
         limited = std::min(S, limitOf(spec, r));  // the critical step may move the limit
     }
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     if (r->validityLevel <= 1) {
         cachedSaturationInput(spec, r) = limited;
         cachedSaturationInputDew(spec, r) = limited;
         r->saturationFromTemperature = spec.temperatureBased;
+        r->unavailableReason.clear();
         if (deferring) {
             r->saturatedStatesDeferred = false;
             solver->computeSaturationEnthalpies_pxi(limited, xi, r);
@@ -368,13 +421,57 @@ VEDUR_DEFINE_SET_STATE(Tsxi, kTS)
 VEDUR_DEFINE_SET_STATE(pdxi, kPD)
 #undef VEDUR_DEFINE_SET_STATE
 
+// A vapour quality exists on the saturation lines and between them, which
+// end at the critical point (of a mixture: its highest temperature or
+// pressure of two phases). Above it no state of that quality exists: one
+// message, and the state cleared as a refused one.
+bool FluidSolver::refusesQualityAboveTwoPhaseRegion(bool temperatureBased, double S, double q, const double* xi,
+                                                    RefrigerantProperties* r, const char* functionName) {
+    if (r->deactivateTwoPhaseRegion) {
+        // No phase split at all on such an object.
+        r->error_Class(functionName,
+                       "The two-phase region of this object is deactivated (flag 8): there is no state of vapour "
+                       "quality %g.\n",
+                       q);
+        r->q = -1;
+        return refusedPhaseSplitOfQuality(r);
+    }
+    if (temperatureBased)
+        setCriticalPoint_T_xi(xi, r);
+    else
+        setCriticalPoint_p_xi(xi, r);
+    const double limit = temperatureBased ? r->T_cct : r->saturationPressureLimit();
+    if (!(limit > 0 && S > limit)) return false;
+    r->error_Class(functionName,
+                   "%s = %g %s lies above the two-phase region of %s, which ends at %s = %g %s: there is no state "
+                   "of vapour quality %g.\n",
+                   temperatureBased ? "T" : "p", S, temperatureBased ? "K" : "Pa", displayName().c_str(),
+                   temperatureBased ? "T" : "p", limit, temperatureBased ? "K" : "Pa", q);
+    r->q = -1;
+    return refusedPhaseSplitOfQuality(r);
+}
+
+// A phase split of a quality that the medium refused (it said why): the
+// state is refused as well, no state is mixed from the -1 values.
+bool FluidSolver::refusedPhaseSplitOfQuality(RefrigerantProperties* r) {
+    if (r->q != -1) return false;
+    clearSinglePhaseFields(r);
+    clearDerivedFields(r);
+    r->isTwoPhase = false;
+    r->stateInputs = 0;
+    r->validityLevel = std::min(r->validityLevel, 1);
+    return true;
+}
+
 void FluidSolver::setState_pqxi(double p, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
+    if (refusesQualityAboveTwoPhaseRegion(false, p, q, xi, r, "FluidSolver::setState_pqxi")) return;
     if (q <= 0 || q >= 1) lowerLevel(r, 2);
     if (stateCacheHit(kPQ, p, q, xi, r, true)) return;
     const double qc = q > 0 ? std::min(q, 1.0) : 0.0;
     setVLE_pqxi(p, qc, xi, r);
     completeDeferred(r);  // the phase split may end in a (p, h) state step
+    if (refusedPhaseSplitOfQuality(r)) return;
     const double qr = r->q;
     const double hm = (1 - qr) * r->h_l + qr * r->h_v;
     r->h = hm;
@@ -392,29 +489,89 @@ void FluidSolver::setState_pqxi(double p, double q, const double* xi, Refrigeran
 void FluidSolver::setState_Tqxi(double T, double q, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
     if (refusesOperation(SolverOperation::saturationAtTemperature, "FluidSolver::setState_Tqxi", r)) return;
-    // Far above the medium's temperatures no saturation state is sought: an
-    // enthalpy extrapolated there (or infinite) would be no answer.
-    if (range.Tmax > 0 && !(T <= 10 * range.Tmax)) {
-        r->error_Class("FluidSolver::setState_Tqxi",
-                       "T = %g K is above ten times the highest temperature %g K of %s; no state is computed.\n", T,
-                       range.Tmax, mediumName.c_str());
-        clearSinglePhaseFields(r);
-        r->validityLevel = 0;
-        return;
-    }
+    if (refusesQualityAboveTwoPhaseRegion(true, T, q, xi, r, "FluidSolver::setState_Tqxi")) return;
     if (stateCacheHit(kTQ, T, q, xi, r, true)) return;
     setVLE_Tqxi(T, q, xi, r);
+    if (refusedPhaseSplitOfQuality(r)) return;
     const double qr = r->q;
-    r->isTwoPhase = !r->deactivateTwoPhaseRegion && (qr > 0 || qr < 1);
-    const double sm = (1 - qr) * r->s_l + qr * r->s_v;
-    r->s = sm;
     if (derivedValuesUnsetBeforeState) clearDerivedFields(r);
     unsetTransportValues(r);
-    computeProperties_Tsxi(T, sm, xi, r);
-    finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
-                &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    if (qr <= 0 || qr >= 1) {
+        // On a saturation line: the saturated phase itself, the one-phase
+        // state of its density at T (the inversion of its entropy at T
+        // would search along an isotherm that has the saturation pressure
+        // on both branches).
+        const double d = qr <= 0 ? r->d_l : r->d_v;
+        r->isTwoPhase = false;
+        computeProperties_dTxi(d, T, xi, r);
+        checkStability(this, kDT, d, T, r);
+        finishState(this, &FluidSolver::computeVLEAdditionalProperties_dTxi,
+                    &FluidSolver::computeVLETransportProperties_dTxi, d, T, xi, r);
+        if (r->d > 0) r->q = qr;
+    } else {
+        r->isTwoPhase = true;
+        const double sm = (1 - qr) * r->s_l + qr * r->s_v;
+        r->s = sm;
+        computeProperties_Tsxi(T, sm, xi, r);
+        finishState(this, &FluidSolver::computeVLEAdditionalProperties_Tsxi,
+                    &FluidSolver::computeVLETransportProperties_Tsxi, T, sm, xi, r);
+    }
     r->stateInputs = kTQ.id;
     r->validityLevel = 4;
+}
+
+// ---------------------------------------------------------------- stability of a one-phase state
+
+namespace {
+// A field the medium gave (not one of the markers -1 and -1e300) that is not
+// a finite number above 0.
+inline bool givenAndNotPositive(double v) { return v != -1 && v != kUnset && !(v > 0 && v < HUGE_VAL); }
+}  // namespace
+
+bool FluidSolver::refuseUnstableState(bool fromDensity, RefrigerantProperties* r) {
+    // (A state the medium could not find is refused already.)
+    if (!(r->T > 0) || !(r->d > 0)) return false;
+    struct Check {
+        const char* name;
+        double value;
+    };
+    const Check checks[] = {{"p", r->p}, {"cp", r->cp}, {"cv", r->cv}, {"kappa", r->kappa}, {"w", r->w}};
+    const Check* failed = nullptr;
+    for (const Check& c : checks)
+        if (!failed && givenAndNotPositive(c.value)) failed = &c;
+    if (!failed) return false;
+    // Where the state lies: in the deactivated two-phase region, or beyond
+    // the range, which the refusal names in place of the range warning, as
+    // that once per record and end of the range (the flag of the warning).
+    char where[512] = "";
+    const bool insideDome = r->deactivateTwoPhaseRegion && r->T < r->T_cct;
+    const bool temperatureBeyond = r->T < range.Tmin || r->T > range.Tmax;
+    const bool densityBeyond = fromDensity && inputBeyondRange('d', r->d, r);
+    const bool beyond = !insideDome && (densityBeyond || temperatureBeyond || beyondRange(0, r->p));
+    if (insideDome) {
+        snprintf(where, sizeof where, "the state lies in the two-phase region, which is deactivated for this object");
+    } else if (densityBeyond) {
+        const double high = densityLimit(r);
+        if (firstTimeBeyond(r->densityRangeWarned, r->d > high))
+            snprintf(where, sizeof where, "d = %.17g is %s the range %g to %g of %s", r->d,
+                     r->d > high ? "above" : "below", range.dmin, high, mediumName.c_str());
+    } else if (temperatureBeyond || beyondRange(0, r->p)) {
+        const double value = temperatureBeyond ? r->T : r->p;
+        const double low = temperatureBeyond ? range.Tmin : range.pmin, high = temperatureBeyond ? range.Tmax : range.pmax;
+        if (firstTimeBeyond(temperatureBeyond ? r->temperatureRangeWarned : r->pressureRangeWarned, value > high))
+            snprintf(where, sizeof where, "%s = %.17g is %s the range %g to %g of %s", temperatureBeyond ? "T" : "p",
+                     value, value > high ? "above" : "below", low, high, mediumName.c_str());
+    }
+    r->error_Class("FluidSolver::setState",
+                   "No stable state at %s = %g %s, T = %g K: %s%sthe %smodel gives %s = %g there, which is not "
+                   "possible: it must be a finite number above 0 (a state needs p, cp, cv, the compressibility kappa "
+                   "and the speed of sound w above 0). No result is computed.\n",
+                   fromDensity ? "d" : "p", fromDensity ? r->d : r->p, fromDensity ? "kg/m3" : "Pa", r->T, where,
+                   where[0] ? ", and " : "", beyond ? "extrapolated " : "", failed->name, failed->value);
+    clearSinglePhaseFields(r);
+    clearDerivedFields(r);
+    r->q = -1;
+    return true;
 }
 
 // ---------------------------------------------------------------- accessors of the state pairs
@@ -555,7 +712,10 @@ void saturationStep(FluidSolver* solver, double S, bool atTemperature, const dou
                     void (FluidSolver::*setCritical)(const double*, RefrigerantProperties*),
                     void (FluidSolver::*compute)(double, const double*, RefrigerantProperties*)) {
     solver->completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     bool skipCritical = false;
     if (!sameComposition(xi, r)) {
         bubbleInput = dewInput = S;
@@ -577,6 +737,7 @@ void saturationStep(FluidSolver* solver, double S, bool atTemperature, const dou
             return;
         }
     }
+    r->unavailableReason.clear();
     (solver->*compute)(S, xi, r);
     r->validityLevel = 2;
 }
@@ -595,18 +756,23 @@ void FluidSolver::setSaturationProperties_pxi(double p, const double* xi, Refrig
 
 void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
     completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     if (!sameComposition(xi, r)) {
         r->validityLevel = 0;
         // Brings the critical point of the new composition up to date without
         // taking the composition into the record (empty for pure fluids).
         computeCriticalPoint_T_xi(xi, r);
     } else {
-        // Reuse: the stored saturation state belongs to this density (kept in
-        // d_bubble on the liquid side, d_dew on the vapour side) and to one
-        // temperature.
+        // Reuse: the stored saturation state is the one this density's step
+        // found (not the same density of another step: the searched
+        // temperature differs from that state's in its last digits).
         const double& stored = d > r->dc ? r->d_bubble : r->d_dew;
-        if (r->validityLevel > 1 && Gb_inputIsEqual(d, stored) && Gb_inputIsEqual(r->T_bubble, r->T_dew)) return;
+        if (r->validityLevel > 1 && Gb_inputIsEqual(d, stored) && Gb_inputIsEqual(d, r->saturationDensityInput) &&
+            r->T_bubble == r->saturationDensityFound && r->T_dew == r->saturationDensityFound)
+            return;
         lowerLevel(r, 1);
         if (r->validityLevel != 1) computeCriticalPoint_T_xi(xi, r);
     }
@@ -617,11 +783,16 @@ void FluidSolver::setSaturationProperties_dxi(double d, const double* xi, Refrig
         r->d_bubble = d;
     else
         r->d_dew = d;
+    r->saturationDensityInput = d;
+    r->saturationDensityFound = r->T_bubble;
 }
 
 void FluidSolver::setSaturationProperties_pT(double p, double T, RefrigerantProperties* r) {
     completeDeferred(r);
-    if (r->deactivateTwoPhaseRegion) return;
+    if (r->deactivateTwoPhaseRegion) {
+        noteDeactivatedTwoPhaseRegion(r);
+        return;
+    }
     // Reuse: the solver stored these inputs with the phase compositions.
     const bool recognised = Gb_inputsAreEqual_ab(p, r->p_bubble, p, r->p_dew) &&
                             Gb_inputsAreEqual_ab(T, r->T_bubble, T, r->T_dew);

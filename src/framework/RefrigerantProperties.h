@@ -74,6 +74,10 @@ public:
     // exactly that at p (tables interpolated along T and along p) must not
     // answer one input with the values of the other.
     bool saturationFromTemperature = false;
+    // The density of the last saturation step at a density and the
+    // temperature it found (that step is reused only while the record still
+    // holds the saturated states of that temperature).
+    double saturationDensityInput = -1e300, saturationDensityFound = -1e300;
     // Set by the framework while it computes a (p, h) state for a reader of
     // T, d, s or q only: the medium may then leave the state's other fields
     // for later and mark stateFieldsDeferred (see
@@ -144,6 +148,16 @@ public:
     // reason it gave: a later call with the same inputs that finds the
     // refused state cached and says nothing gives that reason again.
     std::string refusedInputs, refusalReason;
+    // Why the saturated states the record holds lack a value (-1) that the
+    // medium gives elsewhere, in the user's terms ("p = 10 is below ..."):
+    // written by the solver with the saturated states, cleared with each
+    // new saturation step, and said by a call that returns such a -1
+    // without a message of its own.
+    std::string unavailableReason;
+    // The same for the transport values of the state (viscosity, thermal
+    // conductivity, Prandtl number, surface tension): written, or cleared,
+    // with each transport computation.
+    std::string transportReason;
     // Range warnings given for this record (an external object, or the
     // name-based calls of a medium): temperature, pressure, and dew and
     // bubble values asked beyond the critical point; enthalpy, entropy and

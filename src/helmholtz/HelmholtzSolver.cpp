@@ -239,6 +239,7 @@ std::string HelmholtzSolver::saturationTableMiss() {
 HelmholtzSolver::HelmholtzSolver(std::string medium, std::string library, std::string optionText, int ncIn,
                                  const CallbackFunctions* callbacks)
     : FluidSolver(std::move(medium), std::move(library), std::move(optionText), ncIn) {
+    failedCallsGiveNoValue = true;
     for (const std::string& token : split(options, ',')) {
         if (token.find("EOS=") != std::string::npos) {
             eosName = token.size() > 4 ? token.substr(4) : std::string();

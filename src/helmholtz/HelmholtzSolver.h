@@ -27,6 +27,12 @@ namespace Vedur {
 
 // The refusal of a temperature above ten times an equation's highest one
 // (T, then the highest temperature): no state is sought there.
+// A state found from two inputs (p and d, h or s) whose temperature lies
+// below the lowest temperature of every input pair, half the equation's
+// lowest (the inputs and that limit are the arguments).
+inline constexpr const char* kBelowFloorFound =
+    "No state at %s = %g %s, %s = %g %s: its temperature is below minimum Tmin=%g (half the lowest temperature of "
+    "the equation of state).";
 inline constexpr const char* kFarAboveRange =
     "Temperature T=%g is above ten times the highest temperature Tmax=%g of the equation; no state is computed.";
 
@@ -180,6 +186,10 @@ private:
     // temperature (replaces those of the splines over pressure).
     void saturationAtLowPressure(double p, StatePointData* bubble, StatePointData* dew, RefrigerantProperties* r);
     // Marks the record as holding no saturation state (all values -1).
+    // A pair whose saturation input lies below the saturation table: no
+    // saturated states in the record, the state one phase, and the reason
+    // kept for its phase members.
+    void noSaturationBelowTable(const char* quantity, double value, double first, RefrigerantProperties* r) const;
     void clearSaturationState(RefrigerantProperties* r) const;
     // The coefficient record of the equation of state.
     const Helmholtz::HelmholtzCoefficients& coefficients() const { return equationOfState->coefficients; }

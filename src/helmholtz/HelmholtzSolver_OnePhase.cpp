@@ -8,6 +8,7 @@
 #include "numerics/Brent.h"
 #include "numerics/GridNewton.h"
 #include "helmholtz/HelmholtzSolver.h"
+#include "helmholtz/SettleStateOnGrid.h"
 
 namespace Vedur {
 
@@ -254,7 +255,9 @@ void HelmholtzSolver::T_pd(double p, double d, double* T, RefrigerantProperties*
         fLo -= p;
         fHi -= p;
         const double s = u.dpdT_d;
-        if (fLo * s > 0 && fHi * s > 0)
+        if (fLo * s > 0 && fHi * s > 0 && lo <= Tfloor)
+            r->error_Class("HelmholtzSolver::T_pd", kBelowFloorFound, "p", p, "Pa", "d", d, "kg/m3", Tfloor);
+        else if (fLo * s > 0 && fHi * s > 0)
             r->error_Class("HelmholtzSolver::T_pd", "Result is below T_min=%g", lo);
         else if (fLo * s < 0 && fHi * s < 0)
             r->error_Class("HelmholtzSolver::T_pd", "Result is above T_max=%g", hi);
@@ -321,6 +324,12 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     double dVapourMin = 0.05 * table.at(6, 0);
     const double R = coefficients().SpecificGasConstant;
     if (R > 0) dVapourMin = std::min(dVapourMin, 0.5 * p / (R * T));
+    // Next to the critical point the pressure hardly changes with the
+    // density, and where a search from a start ends depends on the start:
+    // there the start is the one of the inputs alone (as on a fresh record).
+    const StatePointData& cct = table.CricondenthermState;
+    const bool nearCritical = std::fabs(T / cct.T - 1) < 1e-3 && std::fabs(p / cct.p - 1) < 1e-2;
+    if (nearCritical) *d = kUnset;
     const bool unsetStart = isUnset(*d);
     double lo, hi, start = *d;
     if (T >= table.CricondenthermState.T) {
@@ -408,18 +417,23 @@ void HelmholtzSolver::densityAt(double p, double T, double* d, RefrigerantProper
     }
     // The finder's tolerance is absolute: at low densities Newton steps bring
     // the result to rounding level.
+    // (Steps only within the bracket: at the critical point (dp/dd)_T
+    // vanishes, and a step from there may land on another root of the
+    // equation far beyond its density range.)
     for (int i = 0; i < 20 && densityFinder_pT->tol > 1e-10 * *d; ++i) {
         double pd = 0, dpdd = 0;
         equationOfState->getState(*d, T, &pd, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &dpdd);
         const double step = (pd - p) / dpdd;
-        if (!std::isfinite(step)) break;
+        if (!std::isfinite(step) || !(*d - step >= lo && *d - step <= hi)) break;
         *d = *d - step > 0 ? *d - step : 0.5 * *d;
         if (std::fabs(step) <= 1e-15 * *d) break;
     }
     // Where the search ended depends on where it started: the result is
-    // the Newton step from the grid point below the root.
-    settleOnGrid(*d, pressureResidual, d);
+    // the Newton step from the grid point below the root (within the
+    // bracket).
+    double settled = *d;
+    if (settleOnGrid(*d, pressureResidual, &settled) && settled >= lo && settled <= hi) *d = settled;
 }
 
 // ---------------------------------------------------------------- limits and the saturation line below the table
@@ -768,58 +782,10 @@ bool HelmholtzSolver::polish(bool enthalpy, double* x, BroydenUserData& u) {
 }
 
 bool HelmholtzSolver::settle(bool enthalpy, const double* approx, double* x, BroydenUserData& u) {
-    double BroydenUserData::*const value = enthalpy ? &BroydenUserData::h : &BroydenUserData::s;
-    double BroydenUserData::*const byT = enthalpy ? &BroydenUserData::dhdT_d : &BroydenUserData::dsdT_d;
-    double BroydenUserData::*const byD = enthalpy ? &BroydenUserData::dhdd_T : &BroydenUserData::dsdd_T;
-    const double target = enthalpy ? u.h_target : u.s_target, p = u.p_target;
-    // Slope of the isobar at the approximation: start values on grid lines of T.
-    const double dpdT = u.dpdT_d, dpdd = u.dpdd_T;
-    auto at = [&](double T, double d) {
+    return settleStateOnGrid(enthalpy, approx, x, u, [&](double T, double d) {
         evaluate(u, d, T);
         return u.T == T && u.d == d;
-    };
-    auto eval = [&](const double* y, double* f, double (*J)[2]) {
-        if (!at(y[0], y[1])) return false;
-        f[0] = u.*value - target;
-        f[1] = u.p - p;
-        J[0][0] = u.*byT;
-        J[0][1] = u.*byD;
-        J[1][0] = u.dpdT_d;
-        J[1][1] = u.dpdd_T;
-        return true;
-    };
-    // Whether the root lies above a grid line of T (k = 0) or d (k = 1).
-    // On a line of T: the point of the isobar there (its density by Newton
-    // steps on the pressure), where h and s rise with T along the isobar. On
-    // a line of d: the point where h (s) has its target (its temperature by
-    // Newton steps on h (s), which rise with T at constant d also where the
-    // pressure hardly does), where p changes with d along that line as
-    // (dp/dd)_T - (dp/dT)_d (dh/dd)_T / (dh/dT)_d.
-    auto sideOf = [&](int k, double line) {
-        double y[2] = {line, line};  // (T, d)
-        const int other = 1 - k;
-        const double slope = k == 0 ? -dpdT / dpdd : -(u.*byD) / (u.*byT);  // along the isoline
-        const bool found = settleOnGrid(
-            approx[other] + slope * (line - approx[k]),
-            [&](double v, double* f, double* dfdx) {
-                y[other] = v;
-                if (!at(y[0], y[1])) return false;
-                *f = k == 0 ? u.p - p : u.*value - target;
-                *dfdx = k == 0 ? u.dpdd_T : u.*byT;
-                return true;
-            },
-            &y[other]);
-        if (!found || !at(y[0], y[1])) return 0;
-        if (k == 0) return u.*value - target < 0 ? 1 : -1;
-        const double alongLine = u.dpdd_T - u.dpdT_d * (u.*byD) / (u.*byT);
-        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
-        return (u.p - p) * alongLine < 0 ? 1 : -1;
-    };
-    double root[2];
-    if (!settleOnGrid2(approx, eval, sideOf, root) || !at(root[0], root[1])) return false;
-    x[0] = root[0];
-    x[1] = root[1];
-    return true;
+    });
 }
 
 bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, BroydenUserData& u,
@@ -932,7 +898,7 @@ void HelmholtzSolver::compute1PProperties_pdxi(double p, double d, const double*
     // As for (p, T): refused below half the equation's lowest temperature.
     const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
     if (r->T >= 0 && r->T < lowest) {
-        r->error_Class("HelmholtzSolver::compute1PProperties_pdxi", "Temperature T=%g below minimum Tmin=%g", r->T,
+        r->error_Class("HelmholtzSolver::compute1PProperties_pdxi", kBelowFloorFound, "p", p, "Pa", "d", d, "kg/m3",
                        lowest);
         r->T = -1;
     }
@@ -993,7 +959,8 @@ void HelmholtzSolver::onePhaseFromPressureAnd(bool enthalpy, double p, double va
     const double lowest = 0.5 * coefficients().SelectedEOS->TemperatureMin;
     if (r->d >= 0 && r->T < lowest) {
         r->error_Class(enthalpy ? "HelmholtzSolver::compute1PProperties_phxi" : "HelmholtzSolver::compute1PProperties_psxi",
-                       "Temperature T=%g below minimum Tmin=%g", r->T, lowest);
+                       kBelowFloorFound, "p", p, "Pa", enthalpy ? "h" : "s", value, enthalpy ? "J/kg" : "J/(kg K)",
+                       lowest);
         r->d = -1;
     }
     if (r->d < 0) {

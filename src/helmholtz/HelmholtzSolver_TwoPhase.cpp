@@ -2,6 +2,7 @@
 // transport properties and the fluid information of the Helmholtz solver.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "helmholtz/HelmholtzRefrigerant.h"
@@ -173,11 +174,24 @@ namespace {
 bool belowTable(double v, double first) { return !(std::isfinite(v) && v >= first); }
 }  // namespace
 
+void HelmholtzSolver::noSaturationBelowTable(const char* quantity, double value, double first,
+                                             RefrigerantProperties* r) const {
+    clearSaturationState(r);
+    r->isTwoPhase = false;
+    // Why the phase members of such a state are -1 (see reviewResult).
+    char text[256];
+    const bool pressure = quantity[0] == 'p';
+    snprintf(text, sizeof text,
+             "%s = %g %s is below the saturation line of %s, which begins at %s = %g %s (its lowest saturation "
+             "state): no saturated liquid or vapour exists there",
+             quantity, value, pressure ? "Pa" : "K", displayName().c_str(), quantity, first, pressure ? "Pa" : "K");
+    r->unavailableReason = text;
+}
+
 #define VEDUR_HELMHOLTZ_SET_VLE(SUF, A, B, SATURATION_INPUT, FIRST)                                             \
     void HelmholtzSolver::setVLE_##SUF(double A, double B, const double* xi, RefrigerantProperties* r) {        \
         if (belowTable(SATURATION_INPUT, FIRST)) {                                                               \
-            clearSaturationState(r);                                                                             \
-            r->isTwoPhase = false;                                                                               \
+            noSaturationBelowTable(#SATURATION_INPUT, SATURATION_INPUT, FIRST, r);                               \
             return;                                                                                              \
         }                                                                                                        \
         FluidSolver::setVLE_##SUF(A, B, xi, r);                                                                  \
@@ -264,8 +278,12 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
         r->eta = r->nu = r->lambda = r->Pr = r->sigma = -1;
         return;
     }
+    r->transportReason.clear();
     if (!transportPropertiesAvailable || !transportModel) {
-        r->eta = r->nu = r->lambda = r->Pr = r->sigma = 1e-20;
+        // (The object said so when it was made.)
+        r->transportReason = "the fluid has no viscosity or thermal conductivity model";
+        r->eta = r->nu = r->lambda = r->Pr = -1;
+        computeSurfaceTension(r);
         return;
     }
     double eta = 0, lambda = 0;
@@ -278,12 +296,23 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
         r->nu = eta / r->d;
     }
     HelmholtzSolver::computeSurfaceTension(r);
-    r->eta = std::max(eta, 1e-20);
-    r->nu = std::max(r->nu, 1e-20);
-    // A Prandtl number of the "not available" markers would be cp itself.
-    const double Pr = (r->eta <= 1e-20 || !(lambda > 1e-20)) ? 1e-20 : r->eta * r->cp / lambda;
-    r->Pr = Pr < 0 ? 1e20 : std::min(Pr, 1e20);
-    r->lambda = lambda < 0 ? 1e20 : std::min(lambda, 1e20);
+    // A value the model does not give (no model of that property, or none
+    // at this state: a viscosity fallen to nothing far beyond the range) is
+    // -1 with its reason, never a marker taken for a value.
+    const auto given = [](double v) { return std::isfinite(v) && v > 1e-20 && v < 1e20; };
+    if (!given(eta) || !given(lambda)) {
+        const bool noModel = !given(eta) && !given(lambda);
+        if (r->transportReason.empty())
+            r->transportReason = std::string("the fluid's ") +
+                                 (noModel ? "viscosity and thermal conductivity models give"
+                                          : !given(eta) ? "viscosity model gives"
+                                                        : "thermal conductivity model gives") +
+                                 " no value at this state";
+    }
+    r->eta = given(eta) ? eta : -1;
+    r->nu = given(eta) ? eta / r->d : -1;
+    r->lambda = given(lambda) ? lambda : -1;
+    r->Pr = given(eta) && given(lambda) ? r->eta * r->cp / lambda : -1;
 }
 
 void HelmholtzSolver::computeSurfaceTension(RefrigerantProperties* r) {
@@ -291,13 +320,15 @@ void HelmholtzSolver::computeSurfaceTension(RefrigerantProperties* r) {
         r->sigma = -1;
         return;
     }
-    if (!transportPropertiesAvailable || !transportModel) {
-        r->sigma = 1e-20;
+    // A fluid without surface-tension data (or above its critical
+    // temperature, where there is none): -1 with the reason.
+    const double sigma = transportPropertiesAvailable && transportModel ? transportModel->SurfaceTension(r->T) : -1;
+    if (!(sigma >= 0)) {
+        if (r->transportReason.empty()) r->transportReason = "the fluid has no surface tension there (no data, or above its critical temperature)";
+        r->sigma = -1;
         return;
     }
-    // A fluid without surface-tension data gets the "cannot be computed" marker.
-    const double sigma = transportModel->SurfaceTension(r->T);
-    r->sigma = sigma < 0 ? 1e-20 : sigma * 1e-6;
+    r->sigma = sigma * 1e-6;
 }
 
 // ---------------------------------------------------------------- information

@@ -163,6 +163,22 @@ void HelmholtzSplineInterpolationForSaturationProperties::ReferenceState(Referen
         if (state == OT0) activeReference = OT0;
         return;
     }
+    // A reference point below the table (-40 C or 0 C for a fluid whose
+    // triple point is warmer, as water and heavy water; 1 atm below the
+    // triple-point pressure of CO2) is the table's extrapolation, which the
+    // equation does not share. The equation moved by one constant in h and
+    // one in s; the table moves by the same, taken where the two agree, at
+    // its lowest column.
+    if (state != OTH && bubble.d > 0 && bubble.T < LowestTemperature) {
+        StatePointData lowest, lowestDew;
+        SetSaturationProperties_T(LowestTemperature, &lowest, &lowestDew, properties);
+        if (lowest.d > 0) {
+            double p, hNow, sNow, cp, beta, kappa;
+            getOnePhaseState_dT(lowest.d, lowest.T, &p, &hNow, &sNow, &cp, &beta, &kappa);
+            dh = hNow - lowest.h;
+            ds = sNow - lowest.s;
+        }
+    }
     activeReference = state;
     const int N = DimArraySaturation;
     if (ArraySaturation) {

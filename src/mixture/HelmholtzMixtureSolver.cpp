@@ -10,6 +10,7 @@
 #include "framework/LibraryLock.h"
 #include "framework/SolverMap.h"
 #include "numerics/Brent.h"
+#include "numerics/GridNewton.h"
 #include "zelmo/vle.h"
 #include "zelmo/vle_blocks.h"
 #include "zelmo/vle_functions.h"
@@ -101,6 +102,7 @@ HelmholtzMixtureSolver::HelmholtzMixtureSolver(const SolverConstruction& c)
                           optionPointers(c).data(), c.xi.empty() ? nullptr : c.xi.data(), c.ncCaller, 2,
                           c.fixedComposition) {
     derivedValuesUnsetBeforeState = true;
+    failedCallsGiveNoValue = true;
     xiDefault[0] = c.xi.empty() ? 0.5 : std::min(1.0, std::max(0.0, c.xi[0]));
     xiDefault[1] = 1 - xiDefault[0];
     allocateComponentArrays(2);
@@ -350,6 +352,28 @@ void HelmholtzMixtureSolver::compute1PProperties_dTxi(double d, double T, const 
 
 double HelmholtzMixtureSolver::checkedDensity(bool liquid, double T, double p, const double* x, double d,
                                               RefrigerantProperties* record) {
+    d = searchedDensity(liquid, T, p, x, d, record);
+    if (!positive(d)) return d;
+    // Where the searches stopped depends on where they started (the
+    // record's last density): the root's doubles from the grid point below
+    // it, so that the inputs alone decide them.
+    CHelmholtzMixture& m = *mixture;
+    double settled = d;
+    if (settleOnGrid(
+            d,
+            [&](double v, double* f, double* dfdd) {
+                *f = m.p(T, v, x) - p;
+                *dfdd = 1 / (v * m.kappa(T, v, x));
+                return std::isfinite(*f) && std::isfinite(*dfdd);
+            },
+            &settled) &&
+        std::fabs(settled - d) <= 1e-9 * d)
+        d = settled;
+    return d;
+}
+
+double HelmholtzMixtureSolver::searchedDensity(bool liquid, double T, double p, const double* x, double d,
+                                               RefrigerantProperties* record) {
     CHelmholtzMixture& m = *mixture;
     d = liquid ? m.rhoBubble(T, p, x, &d, record) : m.rhoDew(T, p, x, &d, record);
     // The bounded searches can end on a bound, on the unstable root between
@@ -393,7 +417,10 @@ void HelmholtzMixtureSolver::compute1PProperties_pTxi(double p, double T, const 
     r->p = p;
     r->T = T;
     r->q = xOnePhase_pTxi(r);
-    double d = r->d;
+    // (Not the record's last density: where the model has two roots of the
+    // phase at (p, T), beyond the tables' pressures, the start would decide
+    // which is found.)
+    double d = kUnset;
     if (!unset(r->d_bubble) && !(d >= r->d_bubble)) d = r->d_bubble;
     const bool liquid = T < r->T_bubble;
     if (liquid) {
@@ -559,6 +586,69 @@ bool HelmholtzMixtureSolver::solveTrho(double p, double y, const double* x, doub
     return true;
 }
 
+// The root (T, d) of the residuals of the (T, d) searches near the
+// approximation given, finished on the grid of GridNewton.h: one Newton step
+// from the grid point below it, so that its doubles depend on p and y alone.
+// On a grid line of T the side of the root follows from the isobar's point
+// there (h and s rise with T along it); on a line of d from the point of
+// the line where h (s) has its target, where p changes with d as
+// (dp/dd)_T - (dp/dT)_d (dy/dd)_T / (dy/dT)_d. T and d are kept where the
+// settle fails or moves them by more than the search's tolerance; the
+// memory (the record's last solved state) follows them.
+bool HelmholtzMixtureSolver::settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
+                                        RefrigerantProperties* memory) {
+    CHelmholtzMixture& m = *mixture;
+    auto eval = [&](const double* v, double* f, double (*J)[2]) {
+        if (!(v[0] > 0 && v[1] > 0)) return false;
+        f[0] = (enthalpy ? m.h(v[0], v[1], x) : m.s(v[0], v[1], x)) - y;
+        f[1] = m.p(v[0], v[1], x) - p;
+        trhoJacobianAt(enthalpy, v[0], v[1], m.cp(v[0], v[1], x), m.beta(v[0], v[1], x), m.kappa(v[0], v[1], x), J);
+        return std::isfinite(f[0]) && std::isfinite(f[1]) && std::isfinite(J[0][0]) && std::isfinite(J[1][1]);
+    };
+    const double approx[2] = {*T, *d};
+    double f0[2], J0[2][2];
+    if (!eval(approx, f0, J0)) return false;
+    auto sideOf = [&](int k, double line) {
+        double v[2] = {line, line};
+        const int other = 1 - k;
+        // Slope of the isobar (k = 0) or of the line of constant y (k = 1).
+        const double slope = k == 0 ? -J0[1][0] / J0[1][1] : -J0[0][1] / J0[0][0];
+        double f[2], J[2][2];
+        const bool found = settleOnGrid(
+            approx[other] + slope * (line - approx[k]),
+            [&](double w, double* r, double* drdw) {
+                v[other] = w;
+                if (!eval(v, f, J)) return false;
+                *r = k == 0 ? f[1] : f[0];
+                *drdw = k == 0 ? J[1][1] : J[0][0];
+                return true;
+            },
+            &v[other]);
+        if (!found || !eval(v, f, J)) return 0;
+        if (k == 0) return f[0] < 0 ? 1 : -1;
+        const double alongLine = J[1][1] - J[1][0] * J[0][1] / J[0][0];
+        if (!(alongLine != 0) || !std::isfinite(alongLine)) return 0;
+        return f[1] * alongLine < 0 ? 1 : -1;
+    };
+    double root[2];
+    if (!settleOnGrid2(approx, eval, sideOf, root)) return false;
+    if (!(std::fabs(root[0] - *T) <= 1e-9 * *T && std::fabs(root[1] - *d) <= 1e-9 * *d)) return false;
+    *T = root[0];
+    *d = root[1];
+    if (memory && !memory->xi.empty()) {
+        memory->T = *T;
+        memory->d = *d;
+        memory->xi[0] = x[1];
+        memory->p = m.p(*T, *d, x);
+        memory->h = m.h(*T, *d, x);
+        memory->s = m.s(*T, *d, x);
+        memory->cp = m.cp(*T, *d, x);
+        memory->beta = m.beta(*T, *d, x);
+        memory->kappa = m.kappa(*T, *d, x);
+    }
+    return true;
+}
+
 // The Newton step (dT, dd) of the residuals f[1..2] of the (T, d) searches
 // from cp, beta and kappa at (T, d); false when the Jacobian is singular.
 bool HelmholtzMixtureSolver::newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa,
@@ -714,7 +804,11 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
     // lead the search to another root.
     const RefrigerantProperties* last = r->auxRecord1;
     const bool solved = !last || (last->T == r->T && last->d == r->d);
-    if (!close || !solved) r->T = r->d = 0;
+    // (Beyond the temperatures of the model no warm start: a search from
+    // there reaches roots of the extrapolated equation that no search from
+    // the inputs alone finds.)
+    const bool withinRange = r->T >= range.Tmin && r->T <= range.Tmax;
+    if (!close || !solved || !withinRange) r->T = r->d = 0;
     double T = r->T, d = r->d;
     r->p = p;
     yRecord = y;
@@ -723,6 +817,18 @@ bool HelmholtzMixtureSolver::onePhaseFromTrho(int mode, double p, double y, cons
         r->p = p;
         yRecord = y;
         return false;
+    }
+    // The doubles of the root from the inputs alone (the search's end
+    // depends on its start: the record's previous state). Where the root
+    // does not settle (next to the critical point, where the Jacobian is
+    // nearly singular) the search from the start its inputs alone give.
+    if (!settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1) && (close && solved && withinRange)) {
+        double Tc = 0, dc = 0;
+        if (trhoWith(mode, p, y, &x[1], r, &Tc, &dc, r) == 1) {
+            T = Tc;
+            d = dc;
+            settleTrho(mode == 1, p, y, x, &T, &d, r->auxRecord1);
+        }
     }
     r->T = T;
     r->d = d;
@@ -940,8 +1046,9 @@ void mixedCompressibility(RefrigerantProperties* r, double q, double vL, double 
 }  // namespace
 
 void HelmholtzMixtureSolver::compute2PProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
-    // Two-phase states at (d, T) are not available for the mixture (the VLE
-    // block says so): no stale values of an earlier state are left behind.
+    // Two-phase states at (d, T) are not available for the mixture (the
+    // phase-split step says so): no stale values of an earlier state are
+    // left behind.
     invalidateCache_properties(r);
     r->d = d;
     r->T = T;
@@ -1117,12 +1224,27 @@ void HelmholtzMixtureSolver::computeVLEProperties_psxi(double p, double s, const
     r->q = e->q;
 }
 
-void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double, double, const double*, RefrigerantProperties* r) {
-    if (r->nc > 1) {
-        r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi", "Not implemented for mixtures\n");
-        clearPhaseCompositions(r);
+// A one-phase state at (d, T) has the saturated states of T as its phase
+// split (the side its density lies on); a two-phase one is not available:
+// the flash of the tables is one at a given pressure, and no search for the
+// pressure of a given mean density is made.
+void HelmholtzMixtureSolver::computeVLEProperties_dTxi(double d, double T, const double*, RefrigerantProperties* r) {
+    if (!r->isTwoPhase) {
+        if (positive(r->p_bubble) && positive(r->d_bubble) && positive(r->p_dew) && positive(r->d_dew)) {
+            oneSidedVLE(this, d >= r->d_bubble, r);
+        } else {
+            noPhaseSplit(r);
+            clearPhaseCompositions(r);
+        }
+        return;
     }
+    r->error_Class("HelmholtzMixtureSolver::computeVLEProperties_dTxi",
+                   "The state d = %g kg/m3, T = %g K lies in the two-phase region of %s (its saturated vapour and "
+                   "liquid have %g and %g kg/m3 at T): two-phase states from density and temperature are not "
+                   "available for this mixture.\n",
+                   d, T, displayName().c_str(), r->d_dew, r->d_bubble);
     noPhaseSplit(r);
+    clearPhaseCompositions(r);
 }
 
 void HelmholtzMixtureSolver::noPhaseSplit(RefrigerantProperties* r) {
@@ -1199,8 +1321,25 @@ bool HelmholtzMixtureSolver::twoPhaseTemperature(bool enthalpy, double p, double
         if (f > 0) lo = t;
         if (f < 0) hi = t;
         const double step = f * (enthalpy ? dTdh : t * dTdh);
-        // Found when the next step or the bracket is below 1e-12 of T.
+        // Found when the next step or the bracket is below 1e-12 of T; then
+        // the doubles of T from the grid point below it (the search's end
+        // depends on its start, the record's last temperature).
         if (f == 0 || std::fabs(step) <= 1e-12 * t || hi - lo <= 1e-12 * t) {
+            double settled = t;
+            if (settleOnGrid(
+                    t,
+                    [&](double v, double* g, double* dgdT) {
+                        double slope = NAN;
+                        flashInto(p, v, e->xi.data(), e, &slope, nullptr);
+                        *g = (enthalpy ? (1 - e->q) * e->h_l + e->q * e->h_v : (1 - e->q) * e->s_l + e->q * e->s_v) -
+                             target;
+                        *dgdT = enthalpy ? 1 / slope : 1 / (v * slope);
+                        return std::isfinite(*g) && std::isfinite(*dgdT);
+                    },
+                    &settled) &&
+                settled > lo - 1e-9 * t && settled < hi + 1e-9 * t && std::fabs(settled - t) <= 1e-9 * t)
+                t = settled;
+            flashInto(p, t, e->xi.data(), e);
             *T = t;
             return true;
         }

@@ -175,6 +175,8 @@ private:
     // its first step without an evaluation. Kept per record, so that a
     // record's results depend on its own calls only.
     bool solveTrho(double p, double y, const double* x, double* T, double* d, RefrigerantProperties* memory);
+    bool settleTrho(bool enthalpy, double p, double y, const double* x, double* T, double* d,
+                    RefrigerantProperties* memory);
     bool newtonStep(bool enthalpy, double T, double d, double cp, double beta, double kappa, const double* f,
                     double* step) const;
     // The (T, d) composition derivative of the density at constant p and h
@@ -182,6 +184,9 @@ private:
     double densityByComposition_ph(const RefrigerantProperties* r, const double* x);
     // Density of the liquid (bubble side) or vapour at (T, p) from the start
     // d, checked: a root of the pressure with positive compressibility.
+    // The density of the phase at (T, p) as the bounded searches find it (the
+    // record's last density as start); checkedDensity settles it.
+    double searchedDensity(bool liquid, double T, double p, const double* x, double d, RefrigerantProperties* record);
     double checkedDensity(bool liquid, double T, double p, const double* x, double d,
                           RefrigerantProperties* record);
     // A one-phase state at (p, h or s) by a search in T along the isobar,

@@ -91,6 +91,15 @@ void copyDew(const StatePointData& st, RefrigerantProperties* r) {
 
 }  // namespace
 
+// A phase split that the search did not find (it said why): no phase
+// values of an earlier state are left to be read.
+void HelmholtzCavestriSolver::noPhaseSplit(RefrigerantProperties* r) {
+    for (double* f : {&r->q, &r->d_l, &r->h_l, &r->p_l, &r->s_l, &r->T_l, &r->cp_l, &r->cv_l, &r->beta_l, &r->kappa_l,
+                      &r->d_v, &r->h_v, &r->p_v, &r->s_v, &r->T_v, &r->cp_v, &r->cv_v, &r->beta_v, &r->kappa_v})
+        *f = -1;
+    clearPhaseCompositions(r);
+}
+
 // ---------------------------------------------------------------- correlation and residuals
 
 double HelmholtzCavestriSolver::cavestriK(double T, double w) {
@@ -136,6 +145,9 @@ int solveFromStart(HelmholtzCavestriSolver* solver, CBrent<HelmholtzCavestriSolv
     const double fStart = (solver->*f)(data, start);
     const double fLo = (solver->*f)(data, lo);
     const double fHi = (solver->*f)(data, hi);
+    // (No bracket: no search, and no message of one; the callers go on
+    // without the root.)
+    if (!(fLo * fHi <= 0)) return 2;
     return brent.zbrentStart(data, start, fStart, lo, fLo, hi, fHi, root);
 }
 }  // namespace
@@ -317,9 +329,10 @@ void HelmholtzCavestriSolver::computeVLEProperties_pTxi(double p, double T, cons
     }
     bool found = true;
     double w = liquidOilFraction(p, T, r, &found);
-    if (!found)
-        r->fatalError_Class("HelmholtzCavestriSolver::computeVLEProperties_pTxi",
-                            "\n Root finding was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g", p, T, z);
+    // Where the correlation has no liquid composition at (p, T) (next to
+    // the refrigerant's critical point) the liquid keeps all of the oil and
+    // no refrigerant has evaporated yet.
+    if (!found) w = z;
     r->xiOilLiquid = w;
     r->vapourMassFraction = 1 - z / w;
     // Where the blend of the bubble line ends below the correlation's bubble
@@ -375,6 +388,7 @@ void HelmholtzCavestriSolver::computeVLEProperties_phxi(double p, double h, cons
     // The record holds the state of the inputs given (the search ends within
     // its tolerance of h).
     r->h = h;
+    if (r->T < 0) noPhaseSplit(r);
 }
 
 void HelmholtzCavestriSolver::computeVLEProperties_psxi(double p, double s, const double* xi, RefrigerantProperties* rr) {
@@ -391,6 +405,7 @@ void HelmholtzCavestriSolver::computeVLEProperties_psxi(double p, double s, cons
     }
     r->T = temperatureSearch(false, true, p, s, xi, r);
     r->s = s;
+    if (r->T < 0) noPhaseSplit(r);
 }
 
 // The (p, T) values of the liquid (twoPhase false) or the phase split into
@@ -416,6 +431,35 @@ double HelmholtzCavestriSolver::stateAtTemperature(bool enthalpy, bool twoPhase,
     *slopeP = enthalpy && std::isfinite(hp) ? hp : 0;  // (ds/dp)_T not taken
     return enthalpy ? r->h : r->s;
 }
+
+namespace {
+// Where the Newton step from a grid point does not find the root's cell
+// (the two-phase slope of the split is not the residual's exact one near
+// the critical transition): the grid cell [c, c') whose ends' residuals
+// (rising with T) take either sign, by stepping from the cell of T, and the
+// root of the chord across it. It depends on the cell alone. False when the
+// cell is not found within eight cells or a residual fails.
+template <class Residual>
+bool settleInCell(double T, Residual&& residual, double* root) {
+    using namespace gridnewton;
+    double c = floorGrid(T), up = nextGrid(c), fc = 0, fup = 0, slope = 0;
+    if (!residual(c, &fc, &slope) || !residual(up, &fup, &slope)) return false;
+    for (int i = 0; i < 8 && !(fc <= 0 && fup > 0); ++i) {
+        if (fc > 0) {
+            up = c, fup = fc;
+            c = previousGrid(c);
+            if (!residual(c, &fc, &slope)) return false;
+        } else {
+            c = up, fc = fup;
+            up = nextGrid(c);
+            if (!residual(up, &fup, &slope)) return false;
+        }
+    }
+    if (!(fc <= 0 && fup > 0)) return false;
+    *root = c - fc * (up - c) / (fup - fc);
+    return std::isfinite(*root);
+}
+}  // namespace
 
 double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, double p, double target,
                                                   const double* xi, RefrigerantProperties* rr) {
@@ -460,7 +504,9 @@ double HelmholtzCavestriSolver::temperatureSearch(bool enthalpy, bool twoPhase, 
                 *dgdT = sT;
                 return std::isfinite(*g) && sT > 0;
             };
-            if (settleOnGrid(T, residual, &settled) && settled > first && settled < last) T = settled;
+            if ((settleOnGrid(T, residual, &settled) || settleInCell(T, residual, &settled)) && settled > first &&
+                settled < last)
+                T = settled;
             const double found = stateAtTemperature(enthalpy, twoPhase, p, T, xi, r, &slope, &slopeP);
             if (std::isfinite(slope) && std::isfinite(slopeP)) r->search = {kind, z, p, T, found, slope, slopeP};
             return T;
@@ -649,7 +695,6 @@ double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, do
                                                                     RefrigerantProperties* rr, double* dhdp_T) {
     RefOilProperties* r = cavestriRecord(rr);
     if (!usable()) return NAN;
-    const char* tag = "HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi";
     const double z = oilFraction(xi, r);
     const double qm = (1 - z) * r->q;
     const double L = 1 - qm;
@@ -683,25 +728,16 @@ double HelmholtzCavestriSolver::compute2PAnalyticalDerivatives_pTxi(double p, do
     // A liquid held at the mixture's oil fraction (no vapour yet) keeps it.
     if (r->xiOilLiquid < z) qp = qT = 0;
     if (criticalTransition && T > r->Tc - 20) {
-        bool ok = true;
-        // Steps well above the tolerance of the composition search.
+        // Steps well above the tolerance of the composition search. Where a
+        // step leaves the split (next to the critical point) the slopes of
+        // the correlation above stay: no call fails by a difference quotient.
+        bool okMinus = true, okPlus = true, okLow = true;
         const double dT = 1e-3, dp = 10;
-        const double qMinus = blendedVapourFraction(p, T - dT, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag, "\n Root finding for -Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
-                                p, T, z);
-        const double qPlus = blendedVapourFraction(p, T + dT, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag, "\n Root finding for +Dq_DT_pz was unsuccessful! \t\t\t\t\t \n p = %g ; T = %g ; xi[0] = %g",
-                                p, T, z);
-        const double qLowP = blendedVapourFraction(p - dp, T, z, r, &ok);
-        if (!ok)
-            r->fatalError_Class(tag,
-                                "The search of the quality slope in p (at constant T) failed at p = %g, T = %g, "
-                                "xi[0] = %g.",
-                                p, T, z);
-        qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
-        qp = (qLowP - qm) / ((p - dp) - p);
+        const double qMinus = blendedVapourFraction(p, T - dT, z, r, &okMinus);
+        const double qPlus = blendedVapourFraction(p, T + dT, z, r, &okPlus);
+        const double qLowP = blendedVapourFraction(p - dp, T, z, r, &okLow);
+        if (okMinus && okPlus) qT = (qPlus - qMinus) / ((T + dT) - (T - dT));
+        if (okLow) qp = (qLowP - qm) / ((p - dp) - p);
     }
     // Refrigerant liquid, oil and vapour: specific volumes and their slopes.
     const double vr = 1 / r->rho_Ref, cpr = refrigerantHeatCapacity(*r), hr = r->h_Ref;

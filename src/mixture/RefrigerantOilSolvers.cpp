@@ -58,6 +58,7 @@ RefrigerantOilSolver::RefrigerantOilSolver(RefrigerantOilKind kind, std::string 
       SolverCallHooks(this),
       parsed(parseRefrigerantOilOptions(options, kind, callbacks)) {
     derivedValuesUnsetBeforeState = true;
+    failedCallsGiveNoValue = true;
     recalculate = parsed.recalculate;
     numberOfSatTablePoints = parsed.numberOfSatTablePoints;
     eosName = parsed.eosName;
@@ -209,21 +210,41 @@ void RefrigerantOilSolver::computeTransportProperties(RefrigerantProperties* r) 
         return;
     }
     double eta = r->eta, lambda = r->lambda;
-    if (r->isTwoPhase && r->interpolateTransportProperties) {
+    if (r->isTwoPhase) {
+        // Two phases have no viscosity or conductivity of their own: with
+        // either kind of transport (interpolated or not) they are mixed from
+        // those of the phases over the vapour fraction, the viscosities
+        // logarithmically, the conductivities by Filippov's rule. (The
+        // refrigerant's model at the mixture's mean density would describe
+        // no fluid, and the phases' values are all the state has.)
         const double q = r->q;
         eta = std::pow(r->eta_l, 1 - q) * std::pow(r->eta_v, q);
         lambda = q * r->lambda_v + (1 - q) * r->lambda_l - 0.72 * q * (1 - q) * (r->lambda_l - r->lambda_v);
     } else if (refrigerantTransportFromModel) {
         transport->TransportProperties(r->d, r->T, r->cp, r->beta, r->kappa, r->cv, r->cp0_R, &eta, &lambda);
     }
-    r->nu = eta / r->d;
     // A refrigerant without surface-tension data gets the "no model" value.
     const double sigma = transport->SurfaceTension(r->T);
     r->sigma = sigma < 0 ? kNoTransport : sigma * 1e-6;
-    r->eta = std::max(eta, kNoTransport);
-    r->nu = std::max(r->nu, kNoTransport);
+    // A viscosity or conductivity that the data do not give (an oil without
+    // them, a phase without them) is -1, never a marker taken for a value;
+    // the reason is kept for a call that asks for it.
+    const auto given = [](double v) { return std::isfinite(v) && v > kNoTransport && v < kNotAvailable; };
+    r->transportReason.clear();
+    if (!given(eta) || !given(lambda)) {
+        r->transportReason = "the transport properties of this state are not available (the oil " +
+                               oilName.library + "." + oilName.name + " or a phase of the state has no viscosity or thermal "
+                                                   "conductivity data there)";
+        r->eta = given(eta) ? eta : -1;
+        r->lambda = given(lambda) ? lambda : -1;
+        r->nu = given(eta) ? eta / r->d : -1;
+        r->Pr = -1;
+        return;
+    }
+    r->eta = eta;
+    r->nu = eta / r->d;
     r->Pr = capped(r->eta * r->cp / lambda);
-    r->lambda = capped(lambda);
+    r->lambda = lambda;
 }
 
 VLEFluidInfoStruct RefrigerantOilSolver::getVLEFluidInfoStruct() {

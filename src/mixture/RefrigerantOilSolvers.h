@@ -166,6 +166,7 @@ private:
 
 class HelmholtzOilSolver : public RefrigerantOilSolver {
 public:
+    bool refusesAtTheCeiling(double T, const char* functionName, RefrigerantProperties* record) const;
     HelmholtzOilSolver(std::string refrigerantName, std::string libraryName, std::string options, int nc,
                        const double* xi, const CallbackFunctions* callbacks);
     ~HelmholtzOilSolver() override;
@@ -301,6 +302,8 @@ private:
 
 class HelmholtzCavestriSolver : public RefrigerantOilSolver {
 public:
+    // Every phase value of the record -1 (a split not found).
+    static void noPhaseSplit(RefrigerantProperties* record);
     HelmholtzCavestriSolver(std::string refrigerantName, std::string libraryName, std::string options, int nc,
                             const double* xi, const CallbackFunctions* callbacks);
     ~HelmholtzCavestriSolver() override;

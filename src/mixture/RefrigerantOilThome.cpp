@@ -3,6 +3,7 @@
 // states from (d, T) and (p, T), and the saturation states at p and at T.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "mixture/RefrigerantOilBubbleCurve.h"
@@ -293,6 +294,8 @@ void HelmholtzOilSolver::compute1PProperties_pTxi(double p, double T, const doub
 namespace {
 // Density search of the refrigerant at (p, T) in [lo, hi] from *rho; *rho
 // keeps its start when the search fails.
+// (Without a bracket the start is kept, without a message: no call fails
+// by it.)
 template <class Solver>
 void matchedDensitySearch(Solver& solver, double p, double T, double lo, double hi, double* rho) {
     OilSolverUserData u(2);
@@ -300,6 +303,7 @@ void matchedDensitySearch(Solver& solver, double p, double T, double lo, double 
     u.T = T;
     const double fLo = solver.ResidualPressure(&u, lo);
     const double fHi = solver.ResidualPressure(&u, hi);
+    if (!(fLo * fHi <= 0)) return;
     const double fStart = solver.ResidualPressure(&u, *rho);
     solver.brentPressure->zbrentStart(&u, *rho, fStart, lo, fLo, hi, fHi, rho);
 }
@@ -313,7 +317,9 @@ void HelmholtzOilSolver::matchOnePhaseDensities(double p, double TBubble, double
     *m3 = *m1 = dewP.d;
     *m2 = *m0 = bubbleP.d;
     if (!(r > 0)) return;
-    matchedDensitySearch(*this, p, TDew, 1e-5, 1.2 * dewP.d, m3);
+    // (The vapour's lowest density below that of the dew point also at the
+    // lowest pressures of the table.)
+    matchedDensitySearch(*this, p, TDew, std::min(1e-5, 0.01 * dewP.d), 1.2 * dewP.d, m3);
     matchedDensitySearch(*this, p, TBubble, 0.85 * bubbleT.d, satTable->MaximumDensity, m0);
 }
 
@@ -326,7 +332,7 @@ void HelmholtzOilSolver::matchOnePhaseDensities_T(double T, double pBubble, doub
     *m3 = *m1 = dewP.d;
     *m2 = *m0 = bubbleP.d;
     if (!(r > 0)) return;
-    matchedDensitySearch(*this, pDew, T, 1e-5, 1.2 * dewP.d, m3);
+    matchedDensitySearch(*this, pDew, T, std::min(1e-5, 0.01 * dewP.d), 1.2 * dewP.d, m3);
     matchedDensitySearch(*this, pBubble, T, 0.85 * bubbleT.d, satTable->MaximumDensity, m0);
 }
 
@@ -493,19 +499,40 @@ void HelmholtzOilSolver::computeSaturationProperties_Txi(double T, const double*
     OilSolverUserData u(2);
     u.xi[0] = xi;
     u.T = T;
+    // -1 where the line does not reach T between the triple-point pressure
+    // and the table's top (the reason kept for the call that asks).
     auto pressureOf = [&](double start) {
         start = clampInto(start, pLow, pHigh);
         const double fLow = temperatureResiduum(&u, pLow);
         const double fHigh = temperatureResiduum(&u, pHigh);
+        if (!(fLow * fHigh <= 0)) {
+            char text[256];
+            snprintf(text, sizeof text,
+                     "no %s pressure at T = %g K: between the triple-point pressure %g Pa and %g Pa the %s "
+                     "temperature of this mixture runs from %g to %g K",
+                     u.q == 0 ? "bubble" : "dew", T, pLow, pHigh, u.q == 0 ? "bubble" : "dew", T + fLow, T + fHigh);
+            r->unavailableReason = text;
+            return -1.0;
+        }
         const double fStart = temperatureResiduum(&u, start);
         double p = start;
-        brentTemperature->zbrentStart(&u, start, fStart, pLow, fLow, pHigh, fHigh, &p);
+        if (brentTemperature->zbrentStart(&u, start, fStart, pLow, fLow, pHigh, fHigh, &p) != 0) return -1.0;
         return p;
     };
+    // Started at the refrigerant's own saturation pressure at T (a start of
+    // the record's last pressures would leave results that depend on it).
+    StatePointData refrigerantBubble, refrigerantDew;
+    satTable->SetSaturationProperties_T(std::max(T, satTable->at(0, 0)), &refrigerantBubble, &refrigerantDew, r);
+    const double start = refrigerantBubble.p > 0 ? refrigerantBubble.p : std::sqrt(pLow * pHigh);
     u.q = 0;
-    const double pBubble = pressureOf(r->p_bubble);
+    const double pBubble = pressureOf(start);
     u.q = 1 - xi;
-    const double pDew = pressureOf(r->p_dew);
+    const double pDew = pressureOf(start);
+    if (!(pBubble > 0 && pDew > 0)) {
+        clearSaturationFields(r);
+        r->T_bubble = r->T_dew = T;
+        return;
+    }
     r->p_bubble = pBubble;
     r->p_dew = pDew;
     // What the interval at one pressure gives is not known between two

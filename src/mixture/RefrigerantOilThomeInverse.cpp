@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "helmholtz/SettleStateOnGrid.h"
 #include "mixture/RefrigerantOilThomeInternal.h"
 
 namespace Vedur {
@@ -215,8 +216,11 @@ int HelmholtzOilSolver::searchAttempt(bool entropy, double p, double, double* x,
                                       RefrigerantProperties* r, BroydenUserData& u) {
     int status = -1;
     if (p > 0) status = (entropy ? broydenPs : broydenPh)->GetRoot(&u, x);
-    // A density inside the two-phase dome is no one-phase state.
-    if (r->T_cct > TBefore && r->p_cct > p && r->d_bubble != r->d_dew) {
+    // A density inside the two-phase dome is no one-phase state: tested for
+    // a root below the cricondentherm (the temperature the search found:
+    // the record's earlier one must not decide which root is taken).
+    (void)TBefore;
+    if (r->T_cct > x[0] && r->p_cct > p && r->d_bubble != r->d_dew) {
         const double v = (x[1] - r->d_dew) / (r->d_bubble - r->d_dew) * 1.01 - 0.005;
         if (0 < v && v < 1) status += kFailedTest;
     }
@@ -235,6 +239,18 @@ bool HelmholtzOilSolver::searchTrho(bool entropy, double p, double target, doubl
             reset_dTforph(p, target, r->T_bubble, r->T_dew, r->d_bubble, r->d_dew, r->h_bubble, r->h_dew, y,
                           attempt == 2);
         if (searchAttempt(entropy, p, target, y, TBefore, r, u) == 0) {
+            // The root's doubles from the grid point below it, so that the
+            // inputs alone decide them (the search's end depends on its
+            // start, the record's previous state); its state into the cache.
+            if (!(u.T == y[0] && u.d == y[1])) evaluateSearchState(y[0], y[1], u, nullptr);
+            double settled[2];
+            const auto at = [&](double T, double d) { return evaluateSearchState(T, d, u, nullptr); };
+            if (settleStateOnGrid(!entropy, y, settled, u, at) && std::fabs(settled[0] - y[0]) <= 1e-9 * y[0] &&
+                std::fabs(settled[1] - y[1]) <= 1e-9 * y[1]) {
+                y[0] = settled[0];
+                y[1] = settled[1];
+            }
+            evaluateSearchState(y[0], y[1], u, nullptr);
             x[0] = y[0];
             x[1] = y[1];
             return true;
@@ -271,6 +287,14 @@ bool HelmholtzOilSolver::Trho_ps(double p, double s, double* T, double* rhoMix, 
     return true;
 }
 
+// A root found at (or within rounding of) ten times the refrigerant's
+// highest temperature, where the states end: refused as the states above
+// it are, whichever start found it (a search from elsewhere ends at the
+// ceiling without a root).
+bool HelmholtzOilSolver::refusesAtTheCeiling(double T, const char* functionName, RefrigerantProperties* r) const {
+    return T > 0 && refusesFarAboveRange(T * (1 + 1e-9), functionName, r);
+}
+
 namespace {
 // The record's previous state is a usable start: inputs close enough and a
 // finite, non-zero temperature and density.
@@ -288,7 +312,10 @@ void HelmholtzOilSolver::compute1PProperties_phxi(double p, double h, const doub
     BroydenUserData u(3);
     fillSearchCache(r, p, h, false, xi, u);
     double x[2] = {r->T, r->d};
-    if (searchTrho(false, p, h, x, TBefore, 3, r, u)) {
+    const bool found = searchTrho(false, p, h, x, TBefore, 3, r, u);
+    if (found && refusesAtTheCeiling(x[0], "HelmholtzOilSolver::compute1PProperties_phxi", r)) {
+        r->T = r->d = -1;
+    } else if (found) {
         copySearchCache(u, r);
         r->T = std::max(x[0], 1e-10);
         r->d = std::max(x[1], 1e-10);
@@ -317,7 +344,10 @@ void HelmholtzOilSolver::compute1PProperties_psxi(double p, double s, const doub
     BroydenUserData u(3);
     fillSearchCache(r, p, s, true, xi, u);
     double x[2] = {r->T, r->d};
-    if (searchTrho(true, p, s, x, TBefore, 3, r, u)) {
+    const bool found = searchTrho(true, p, s, x, TBefore, 3, r, u);
+    if (found && refusesAtTheCeiling(x[0], "HelmholtzOilSolver::compute1PProperties_psxi", r)) {
+        r->T = r->d = -1;
+    } else if (found) {
         copySearchCache(u, r);
         r->T = std::max(x[0], 1e-10);
         r->d = std::max(x[1], 1e-10);

@@ -10,6 +10,26 @@
 namespace Vedur {
 
 namespace {
+// The vapour fraction in [0, qMax] whose residual (rising or falling along
+// the glide) is zero. Where the residual keeps one sign over the interval
+// (a state at the edge of the glide, a difference quotient stepped past the
+// bubble or dew line) the fraction is the end of its sign's side, and where
+// a residual is no number the start is kept: both without a message, as no
+// call fails by it.
+template <class Solver>
+void fractionSearch(CBrent<Solver>& brent, OilSolverUserData& u, double qMax, double* q) {
+    const double f0 = (brent.owner->*brent.residual)(&u, 0), f1 = (brent.owner->*brent.residual)(&u, qMax);
+    if (std::isnan(f0) || std::isnan(f1)) return;
+    if (f0 * f1 > 0) {
+        *q = std::fabs(f0) < std::fabs(f1) ? 0 : qMax;
+        return;
+    }
+    double root = *q;
+    if (brent.zbrent(&u, 0, qMax, &root) == 0) *q = root;
+}
+}  // namespace
+
+namespace {
 enum SplitKind { kByTemperature = 0, kByEnthalpy = 1, kByEntropy = 2, kByDensity = 3 };
 constexpr double kEnthalpyStep = 0.05;  // J/kg, difference quotient over h
 constexpr double kPressureStep = 0.05;  // Pa, difference quotient over p
@@ -87,7 +107,7 @@ double HelmholtzOilSolver::findVapourFraction(int kind, double p, double value, 
         u.T = value;
     }
     double q = clampInto(r->q, 0, 1 - xi);
-    brent->zbrent(&u, 0, 1 - xi, &q);
+    fractionSearch(*brent, u, 1 - xi, &q);
     // The temperature of the fraction found (the last residual evaluated
     // may belong to another point of the bracket).
     *TFound = kind == kByTemperature ? value : twoPhaseTemperature(u, q);
@@ -257,7 +277,7 @@ void HelmholtzOilSolver::twoPhaseDensityDerivatives(double p, double h, double x
         u.TBubble = o.TBubble, u.TDew = o.TDew, u.hLiquid = o.hBubble, u.hVapour = o.hVapourDew;
         u.dhdTVapour = o.dhdTVapour, u.dhdTLiquid = o.dhdTLiquid, u.fracH = o.fracH;
         double qAt = clampInto(q, 0, 1 - xi);
-        brentEnthalpyOffset->zbrent(&u, 0, 1 - xi, &qAt);
+        fractionSearch(*brentEnthalpyOffset, u, 1 - xi, &qAt);
         const double wAt = xi / (1 - o.r * qAt * xiLiqMax);
         const double dl = 1 / ((1 - wAt) / o.matched[0] + wAt / oil->rho(oil, twoPhaseTemperature(u, qAt)));
         const double phi = o.fracD * qAt / (1 - xi);

@@ -148,6 +148,7 @@ public:
     // PressureSearchData): wanted minus interpolated temperature.
     double ResidualBubbleTemperature(void* data, double p);
     double ResidualDewTemperature(void* data, double p);
+    double ResidualBubbleOrDew(bool dewSide, void* data, double p);
 
     // Second derivatives of the curve splines.
     std::vector<double> satMaxT2, satMinT2;

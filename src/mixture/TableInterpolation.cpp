@@ -3,6 +3,8 @@
 // axis) and then across the pressure grid by a natural cubic spline whose
 // weights are computed once per pressure and shared by every quantity.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "mixture/SplineMixtureSolver.h"
 
@@ -108,6 +110,10 @@ double SplineMixtureSolver::ResidualDewTemperature(void* data, double p) {
     return search->T - temperatureAt(true, p, search->xi, &dLiquid, &dVapour, xiLiquid, defaultProperties);
 }
 
+double SplineMixtureSolver::ResidualBubbleOrDew(bool dewSide, void* data, double p) {
+    return dewSide ? ResidualDewTemperature(data, p) : ResidualBubbleTemperature(data, p);
+}
+
 double SplineMixtureSolver::pressureSearch(bool dewSide, double T, const double* xi, double* dLiquid,
                                            double* dVapour, double* xiOther, RefrigerantProperties* record) {
     const char* function =
@@ -115,10 +121,36 @@ double SplineMixtureSolver::pressureSearch(bool dewSide, double T, const double*
     double root = -1;
     if (usableInputs(function, 1, T, xi, record)) {
         PressureSearchData data{2, {xi[0], 1 - xi[0]}, T};
-        CBrent<SplineMixtureSolver>& brent = dewSide ? brentDew : brentBubble;
-        if (brent.zbrent(&data, pGrid.front(), pGrid.back(), &root) == 0) {
-            temperatureAt(dewSide, root, xi, dLiquid, dVapour, xiOther, record);
-            return root;
+        // The line reaches T within the tables' pressures where its
+        // temperatures at the first and the last pressure lie on either side
+        // of T; else no search is made, and the message says so in terms of
+        // the line.
+        const double low = ResidualBubbleOrDew(dewSide, &data, pGrid.front());
+        const double high = ResidualBubbleOrDew(dewSide, &data, pGrid.back());
+        if (!(low * high <= 0)) {
+            // Not an error of the call: a state whose phase the other line
+            // decides needs none. Kept as the reason of the missing values.
+            char text[320];
+            snprintf(text, sizeof text,
+                     "No %s pressure at T = %g K for xi = %g: within the pressures of the equilibrium tables (%g to "
+                     "%g Pa) the %s temperature of this composition runs from %g to %g K.",
+                     dewSide ? "dew" : "bubble", T, xi[0], pGrid.front(), pGrid.back(), dewSide ? "dew" : "bubble",
+                     T - low, T - high);
+            RefrigerantProperties* target = record ? record : defaultProperties;
+            if (target) {
+                // (The first sentence follows a colon.)
+                if (target->unavailableReason.empty())
+                    text[0] = 'n';
+                else
+                    target->unavailableReason += " ";
+                target->unavailableReason += text;
+            }
+        } else {
+            CBrent<SplineMixtureSolver>& brent = dewSide ? brentDew : brentBubble;
+            if (brent.zbrent(&data, pGrid.front(), pGrid.back(), &root) == 0) {
+                temperatureAt(dewSide, root, xi, dLiquid, dVapour, xiOther, record);
+                return root;
+            }
         }
     }
     setIfGiven(dLiquid, -1);

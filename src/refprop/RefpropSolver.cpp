@@ -230,6 +230,7 @@ RefpropSolver::RefpropSolver(std::string key, const char** libraryNames, const c
                              const CallbackFunctions* callbacks)
     : FluidSolver(std::move(key), libraryNames, mediumNames, optionTexts, xi, ncCaller, ncIn, moleFractionFlag),
       SolverCallHooks(this) {
+    failedCallsGiveNoValue = true;
     RefpropLock lock;
     pT = new double[REFPROP_MAX_COMPONENTS]();
     TT = new double[REFPROP_MAX_COMPONENTS]();

@@ -184,6 +184,8 @@ private:
     // Properties of props at T (K) and D (mol/L) in SI units.
     void completeState(RefrigerantProperties* props, double T, double D, KeptInputs kept);
     // The composition derivative of the density at (p, h) after a state.
+    bool flashReachesInputs(RefrigerantProperties* r, double P, double Y, bool entropy, double T, double D,
+                            const char* context);
     void densityDerivative_ph(RefrigerantProperties* props, double p, double h, int kph, double D);
 
     // The VLE block of a state (member: index of the input pair in the

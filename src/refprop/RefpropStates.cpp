@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "refprop/RefpropCalls.h"
 #include "refprop/RefpropSolver.h"
@@ -270,8 +272,6 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
     RefpropLock lock;
     if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
-    const char* context =
-        byT ? "RefpropSolver::computeSaturationProperties_Txi" : "RefpropSolver::computeSaturationProperties_pxi";
     const bool transport = r->computeTransportProperties && transportPropertiesAvailable;
     const RefpropUnits u{r->M};
     double* x = r->x.data();
@@ -295,6 +295,9 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
         r->cp_bubble = r->cp_dew = r->cpc;
         r->beta_bubble = r->beta_dew = r->betac;
         r->kappa_bubble = r->kappa_dew = r->kappac;
+        // (No speed of sound or cv of the critical state is given: none of
+        // an earlier state stays either.)
+        r->cv_bubble = r->cv_dew = r->w_bubble = r->w_dew = -1;
         if (transport) {
             r->eta_l = r->eta_v = r->etac;
             r->lambda_l = r->lambda_v = r->lambdac;
@@ -303,9 +306,18 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
     }
 
     LibraryStatus st;
+    // A saturation state the library does not give (outside its two-phase
+    // range) is no error of a call that asks for a one-phase state: its
+    // values are -1 and the reason is kept for a call that asks for them.
+    bool saturationFailed = false;
     const auto reportFailure = [&]() {
-        if (byT) st.report(r, context, "Refprop Error Message (T=%g):\n%s\n", value, st.text());
-        else st.report(r, context, "Refprop Error Message (p=%g):\n%s\n", value, st.text());
+        if (st.ierr == 0) return;
+        saturationFailed = true;
+        char text[REFPROP_MESSAGE_LENGTH + 64];
+        snprintf(text, sizeof text, "the library gives no saturation state at %s = %g (%s)", byT ? "T" : "p", value,
+                 st.text());
+        r->unavailableReason = text;
+        st.clear();
     };
     // Calls SATT with T (negated: start from p, Dl, Dv) or SATP with p.
     const auto saturate = [&](int kph, double& T, double& p, double& Dl, double& Dv, double* xl, double* xv) {
@@ -331,12 +343,12 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
     } else {
         if (nc == 1) r->M_vbubble = r->M_ldew = r->M;
         double scratch[REFPROP_MAX_COMPONENTS] = {}, wmix = 0;
-        // The previous saturation states are the start values; the
-        // temperature is negated only when there are such values.
-        const auto start = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
-        double Dl = start(r->d_bubble / r->M / 1000), Dv = start(r->d_vbubble / r->M_vbubble / 1000);
-        double p = byT ? start(r->p_bubble / 1000) : RefpropUnits::kPa(value);
-        double T = byT ? (Dl > 0 && Dv > 0 && p > 0 ? -value : value) : 0;
+        // The library finds its own start values (the record's earlier
+        // saturation states as starts made the state found depend on the
+        // calls before).
+        double Dl = 0, Dv = 0;
+        double p = byT ? 0 : RefpropUnits::kPa(value);
+        double T = byT ? value : 0;
         saturate(1, T, p, Dl, Dv, scratch, r->x_vbubble.data());
         const double bubbleP = p;
         r->T_bubble = T;
@@ -348,10 +360,9 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
             r->d_vbubble = r->M_vbubble * Dv * 1000;
             REFPROP_ROUTINE(t, XMASSdll)(r->x_vbubble.data(), r->xi_vbubble.data(), &wmix);
         }
-        Dv = start(r->d_dew / r->M / 1000);
-        Dl = start(r->d_ldew / r->M_ldew / 1000);
-        p = byT ? start(r->p_dew / 1000) : RefpropUnits::kPa(value);
-        T = byT ? (Dl > 0 && Dv > 0 && p > 0 ? -value : value) : 0;
+        Dv = Dl = 0;
+        p = byT ? 0 : RefpropUnits::kPa(value);
+        T = byT ? value : 0;
         saturate(2, T, p, Dl, Dv, r->x_ldew.data(), scratch);
         r->T_dew = T;
         r->d_dew = u.kgPerM3(Dv);
@@ -367,6 +378,14 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
         }
         r->p_bubble = RefpropUnits::Pa(bubbleP);
         r->p_dew = RefpropUnits::Pa(p);
+    }
+    if (saturationFailed) {
+        // No saturated states here: the record holds none (a state of these
+        // inputs is one phase).
+        clearSaturationFields(r);
+        r->T_bubble = r->T_dew = r->d_vbubble = r->d_ldew = -1;
+        clearPhaseCompositions(r);
+        return;
     }
 
     const MolarState b = therm2(t, r->T_bubble, bubbleDl, x);
@@ -391,14 +410,17 @@ void RefpropSolver::saturation(double value, bool byT, RefrigerantProperties* r)
         if (!byT || bubbleDl > 0) {
             REFPROP_ROUTINE(t, TRNPRPdll)(&r->T_bubble, &bubbleDl, x, &eta, &tcx, &st.ierr, st.herr,
                                           REFPROP_MESSAGE_LENGTH);
-            reportFailure();
-            r->eta_l = RefpropUnits::PaS(eta);
-            r->lambda_l = tcx;
+            // (A phase without transport values: -1, no error of the call.)
+            const bool failed = st.ierr != 0;
+            st.clear();
+            r->eta_l = failed ? -1 : RefpropUnits::PaS(eta);
+            r->lambda_l = failed ? -1 : tcx;
         }
         REFPROP_ROUTINE(t, TRNPRPdll)(&r->T_dew, &dewDv, x, &eta, &tcx, &st.ierr, st.herr, REFPROP_MESSAGE_LENGTH);
-        reportFailure();
-        r->eta_v = RefpropUnits::PaS(eta);
-        r->lambda_v = tcx;
+        const bool failed = st.ierr != 0;
+        st.clear();
+        r->eta_v = failed ? -1 : RefpropUnits::PaS(eta);
+        r->lambda_v = failed ? -1 : tcx;
     }
 }
 
@@ -516,9 +538,34 @@ void RefpropSolver::compute1PProperties_phxi(double p, double h, const double*, 
     }
     st.report(r, "RefpropSolver::compute1PProperties_phxi",
               "Could not calculate dT from ph (p=%g,h=%g) - Refprop Error Message:\n%s\n", p, h, st.text());
+    if (!flashReachesInputs(r, P, H, false, T, D, "RefpropSolver::compute1PProperties_phxi")) T = D = -1;
     completeState(r, T, D, {true, true, false});
     r->q = xOnePhase_phxi(r);
     if (r->nc >= 2) densityDerivative_ph(r, p, h, kph, D);
+}
+
+// A flash beyond the library's pressures, or one that ended beyond its
+// temperatures, without an error at a state whose pressure and h (or s) are
+// not the inputs (a library that stops at its limits): no state, with one
+// message. The molar inputs P (kPa) and Y.
+bool RefpropSolver::flashReachesInputs(RefrigerantProperties* r, double P, double Y, bool entropy, double T, double D,
+                                       const char* context) {
+    if (!(T > 0) || !(D > 0)) return true;  // refused already (said so)
+    // Within the library's pressures and temperatures its flashes end at
+    // their inputs (no further call of the library there).
+    const double pInput = RefpropUnits::Pa(P);
+    if (pInput >= range.pmin && pInput <= range.pmax && T >= range.Tmin && T <= range.Tmax) return true;
+    const MolarState m = therm2(RefpropEntryPoints, T, D, r->x.data());
+    const double y = entropy ? m.s : m.h;
+    const double scale = entropy ? std::max(std::fabs(Y), 1.0) : std::max(std::fabs(Y), 1e3);
+    if (std::fabs(m.p - P) <= 1e-6 * P && std::fabs(y - Y) <= 1e-6 * scale) return true;
+    const RefpropUnits u{r->M};
+    r->error_Class(context,
+                   "No state at p = %g Pa, %s = %g: the library's flash ends at T = %g K with p = %g Pa, %s = %g, "
+                   "far from the inputs.\n",
+                   RefpropUnits::Pa(P), entropy ? "s" : "h", u.perKg(Y), T, RefpropUnits::Pa(m.p), entropy ? "s" : "h",
+                   u.perKg(y));
+    return false;
 }
 
 void RefpropSolver::densityDerivative_ph(RefrigerantProperties* r, double p, double h, int kph, double D) {
@@ -586,6 +633,7 @@ void RefpropSolver::compute1PProperties_psxi(double p, double s, const double*, 
     }
     st.report(r, "RefpropSolver::compute1PProperties_psxi", "Refprop Error Message (p=%g, s=%g):\n%s\n", p, s,
               st.text());
+    if (!flashReachesInputs(r, P, S, true, T, D, "RefpropSolver::compute1PProperties_psxi")) T = D = -1;
     completeState(r, T, D, {true, false, true});
     r->q = xOnePhase_phxi(r);
 }
@@ -680,14 +728,15 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
     RefpropLock lock;
     if (!activate(r)) return;
     auto& t = RefpropEntryPoints;
-    const char* context = "RefpropSolver::computeTransportProperties";
-    if (!r->computeTransportProperties || !transportPropertiesAvailable) {
+    if (!r->computeTransportProperties || !transportPropertiesAvailable || !(r->T > 0) || !(r->d > 0)) {
+        // (No state: refused already, with its message.)
         r->lambda = r->eta = r->nu = r->sigma = r->Pr = -1;
         return;
     }
     LibraryStatus st;
     double* x = r->x.data();
     const bool oneComponent = nc == 1 && TT;
+    std::string transportFailure;
     if (r->isTwoPhase && r->interpolateTransportProperties) {
         r->nu = 1 / ((1 - r->q) * r->d_l / r->eta_l + r->q * r->d_v / r->eta_v);
         r->lambda = (1 - r->q) * r->lambda_l + r->q * r->lambda_v;
@@ -699,7 +748,11 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
         double D = std::min({RefpropUnits{r->M}.molPerL(r->d), maxDensityViscosity - 0.001,
                              maxDensityThermalConductivity - 0.001});
         REFPROP_ROUTINE(t, TRNPRPdll)(&T, &D, x, &r->eta, &r->lambda, &st.ierr, st.herr, REFPROP_MESSAGE_LENGTH);
-        if (st.report(r, context, "Refprop Error Message (p=%g, h=%g):\n%s\n", r->p, r->h, st.text())) {
+        if (st.ierr != 0) {
+            // Not an error of the call (which may ask for the state only):
+            // the reason of the missing values.
+            transportFailure = std::string("the library gives no transport properties here (") + st.text() + ")";
+            st.clear();
             r->eta = r->nu = r->lambda = kRefpropPlaceholder;
         } else {
             r->eta = RefpropUnits::PaS(r->eta);
@@ -725,18 +778,31 @@ void RefpropSolver::computeTransportProperties(RefrigerantProperties* r) {
         if (oneComponent) T = std::max(T, TT[0] + 0.001);
         REFPROP_ROUTINE(t, SURTENdll)(&T, &Dl, &Dv, r->x_l.data(), r->x_v.data(), &r->sigma, &st.ierr, st.herr,
                                       REFPROP_MESSAGE_LENGTH);
-        st.report(r, context, "Refprop Error Message(p=%g, h=%g):\n%s\n", r->p, r->h, st.text());
+        if (st.ierr != 0) {
+            if (transportFailure.empty())
+                transportFailure = std::string("the library gives no surface tension here (") + st.text() + ")";
+            st.clear();
+            r->sigma = -1;
+        }
     }
-    if (r->lambda < 1e-20 || r->lambda > 1e10)
-        r->error_Class(context, "The thermal conductivity lies outside 1e-20 to 1e10 W/(m K) here (lambda = %g, nu = %g at p = %g, "
-                       "h = %g).\n", r->lambda,
-                       r->nu, r->p, r->h);
-    if (r->lambda <= 0 || r->lambda > 1e20) r->lambda = 1e20;
-    if (r->cp <= 0 || r->cp > 1e20) r->cp = 1e20;
-    if (!(r->eta >= 1e-20)) r->eta = 1e-20;
-    if (!(r->nu >= 1e-20)) r->nu = 1e-20;
-    if (!(r->sigma >= 1e-20)) r->sigma = 1e-20;
-    r->Pr = (r->cp == 1e20 || r->lambda == 1e20) ? 1e-20 : r->eta * r->cp / r->lambda;
+    // A value the library does not give here (a conductivity outside 1e-20
+    // to 1e10 W/(m K), a failed call) is -1 with the reason, never a marker
+    // taken for a value; the state's own fields stay as they are.
+    const auto given = [](double v, double high) { return std::isfinite(v) && v > 1e-20 && v < high; };
+    if (transportFailure.empty() && (!given(r->lambda, 1e10) || !given(r->eta, 1e20))) {
+        char text[200];
+        snprintf(text, sizeof text, "the library's transport properties are not usable here (lambda = %g, eta = %g)",
+                 r->lambda, r->eta);
+        transportFailure = text;
+    }
+    if (!(r->sigma >= 0) && r->computeSurfaceTension && transportFailure.empty())
+        transportFailure = "there is no surface tension here (above the critical temperature, or without data)";
+    r->transportReason = transportFailure;
+    if (!given(r->lambda, 1e10)) r->lambda = -1;
+    if (!given(r->eta, 1e20)) r->eta = r->nu = -1;
+    if (!given(r->nu, 1e20)) r->nu = -1;
+    if (!(r->sigma >= 0)) r->sigma = -1;
+    r->Pr = r->eta > 0 && r->lambda > 0 && r->cp > 0 ? r->eta * r->cp / r->lambda : -1;
 }
 
 }  // namespace Vedur

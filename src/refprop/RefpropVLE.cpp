@@ -114,7 +114,19 @@ void RefpropSolver::vleState(int member, double a, double b, RefrigerantProperti
 
     // The saturation states themselves.
     if (nc == 1 || interpolateTwoPhaseProperties || (r->nc == 1 && vleFromTwoPhaseEnabled)) {
-        FluidSolver::computeVLEProperties_dTxi(a, b, nullptr, r);
+        // The base class's split of this member's own inputs (a (T, q) split
+        // is no (d, T) one).
+        switch (member) {
+        case DT: FluidSolver::computeVLEProperties_dTxi(a, b, nullptr, r); break;
+        case PH: FluidSolver::computeVLEProperties_phxi(a, b, nullptr, r); break;
+        case PS: FluidSolver::computeVLEProperties_psxi(a, b, nullptr, r); break;
+        case PT: FluidSolver::computeVLEProperties_pTxi(a, b, nullptr, r); break;
+        case TH: FluidSolver::computeVLEProperties_Thxi(a, b, nullptr, r); break;
+        case TS: FluidSolver::computeVLEProperties_Tsxi(a, b, nullptr, r); break;
+        case PD: FluidSolver::computeVLEProperties_pdxi(a, b, nullptr, r); break;
+        case PQ: FluidSolver::computeVLEProperties_pqxi(a, b, nullptr, r); break;
+        case TQ: FluidSolver::computeVLEProperties_Tqxi(a, b, nullptr, r); break;
+        }
         return;
     }
 

@@ -3,6 +3,7 @@
 // output pointers. Members of one shape are expanded from the lists below.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -69,9 +70,8 @@ VEDUR_BRACKET_INLINE void failOutputs(Outputs outputs, const RP* r = nullptr) {
 
 // A scalar output that is not a finite number gets the block's -1, with
 // one message for the call.
-VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
+void refuseNonFiniteOutputs(const char* name, const RP* r, Outputs outputs) {
     const Output* first = nullptr;
-#pragma GCC unroll 16
     for (const Output& o : outputs) {
         if (!o.target || o.kind == Output::Components || std::isfinite(*o.target)) continue;
         if (!first) first = &o;
@@ -80,21 +80,79 @@ VEDUR_BRACKET_INLINE void refuseNonFiniteOutputs(const char* name, const RP* r, 
     if (first) resultPossible(routeOf(r), name, std::nan(""));
 }
 
-// A block whose every scalar output is a marker of no value gave no value:
-// one error, unless the call said why (a range warning is no reason).
-VEDUR_BRACKET_INLINE void saySentinelOutputs(const char* name, const RP* r, Outputs outputs) {
-    double marker = 0;
-    bool any = false;
-#pragma GCC unroll 16
+// Whether a scalar output needs a closer look: not a finite number, -1 or
+// -1e300 (not provided), or a model's mark of a value it has not got.
+inline bool unusualOutput(double v) {
+    return !std::isfinite(v) || v == -1.0 || v == -1e300 || markerResult(v);
+}
+
+// The closer look at a block whose call said something or gave an unusual
+// output (see reviewBlock).
+__attribute__((cold, noinline)) bool reviewBlockOutputs(const char* name, RP* r, Inputs inputs, const double* xi,
+                                                        Outputs outputs, bool said) {
+    const bool failed = said && callSentError();
+    bool finite = true, anyValue = false;
     for (const Output& o : outputs) {
         if (!o.target || o.kind == Output::Components) continue;
-        if (!isNoValueMarker(*o.target)) return;
-        marker = *o.target;
-        any = true;
+        finite &= std::isfinite(*o.target) != 0;
+        // A model's mark of a value it has not got: that output is not
+        // provided.
+        if (std::isfinite(*o.target) && markerResult(*o.target)) *o.target = -1;
+        anyValue |= !unusualOutput(*o.target);
     }
-    if (!any) return;
+    describeCallInputsInLine(inputs, xi, r->nc - 1);
+    if (failed) noteRefusal(r, name, true);
+    if (failed || !finite) {
+        // A block that failed (its call sent an error) or computed what is
+        // not a number: refused as a whole, -1 in every output.
+        if (!failed) resultPossible(routeOf(r), name, std::nan(""));
+        failOutputs(outputs, r);
+        return false;
+    }
+    if (!anyValue && !failed) {
+        // Nothing to give and no reason said (a range warning is none): a
+        // state refused before and held by the record says its reason
+        // again, any other why it has none.
+        const unsigned before = messagesSent;
+        noteRefusal(r, name, false);
+        if (messagesSent != before) {
+            failOutputs(outputs, r);
+            return false;
+        }
+        const FluidSolver* solver = r->vleFluidSolver();
+        const std::string medium = solver ? solver->displayName() : "?";
+        const std::string& reason =
+            std::strstr(name, "ransport") ? r->transportReason : r->unavailableReason;
+        if (!reason.empty())
+            r->error_Class(name, "The medium %s gives no value here: %s\n", medium.c_str(),
+                           asSentence(reason).c_str());
+        else
+            r->error_Class(name, "The medium %s gives no value here: the result is -1 (the medium cannot provide "
+                                 "this value).\n",
+                           medium.c_str());
+        failOutputs(outputs, r);
+        return false;
+    }
+    return true;
+}
+
+// The answer of a block as of a single function: a call that sent an error
+// or computed what is not a number writes -1 to every output; a model's
+// marks (1e20, 1e-20, 1e300) are outputs not provided (-1); a block with no
+// output to give says why. False when the outputs were refused.
+VEDUR_BRACKET_INLINE bool reviewBlock(const char* name, RP* r, Inputs inputs, const double* xi, Outputs outputs,
+                                      unsigned messagesBefore) {
+    bool unusual = messagesSent != messagesBefore;
+#pragma GCC unroll 16
+    for (const Output& o : outputs)
+        if (o.target && o.kind != Output::Components) unusual |= unusualOutput(*o.target);
+    if (__builtin_expect(!unusual, true)) return true;
     const FluidSolver* solver = r->vleFluidSolver();
-    noValueSaid(routeOf(r), name, solver ? solver->displayName().c_str() : nullptr, marker);
+    if (!solver || !solver->failedCallsGiveNoValue) {
+        refuseNonFiniteOutputs(name, r, outputs);
+        return true;
+    }
+    return reviewBlockOutputs(name, r, inputs, xi, outputs, messagesSent != messagesBefore);
 }
 
 void setAll(std::initializer_list<double*> targets, double value) {
@@ -138,6 +196,7 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
                                    bool needsComposition, std::initializer_list<Switch> switches, Op&& op,
                                    Outputs outputs) {
     const CallScope call = objectCallScope(name, object);
+    const unsigned messagesBefore = messagesSent;
     const double status = onObject(
         name, object, inputs, {needsComposition, nullptr}, xi, [&](RP* r) { switchOn(r, switches); },
         [&](FluidSolver* solver, RP* r) { return op(solver, r) ? 0.0 : -1.0; });
@@ -146,11 +205,7 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
         return false;
     }
     copyOutputs(recordOf(object), outputs);
-    if (!insideInternalCall()) {
-        refuseNonFiniteOutputs(name, recordOf(object), outputs);
-        saySentinelOutputs(name, recordOf(object), outputs);
-    }
-    return true;
+    return insideInternalCall() || reviewBlock(name, recordOf(object), inputs, xi, outputs, messagesBefore);
 }
 
 // The state step of one exported block, as a lambda of that block's own
@@ -165,11 +220,14 @@ VEDUR_BRACKET_INLINE bool runBlock(const char* name, void* object, Inputs inputs
     }
 // The same for a state step: a state the medium refused (with its message,
 // T or d -1) gives -1 in every output, not the fields the record keeps
-// beside it (its saturated states, a Prandtl number of -1s).
-#define VEDUR_STATE_BLOCK_STEP(...)        \
-    [=](FluidSolver* s, RP* r) {           \
-        __VA_ARGS__;                       \
-        return r->T != -1 && r->d != -1;   \
+// beside it (its saturated states, a Prandtl number of -1s); under the
+// answer contract the record must hold a whole state (a refused state
+// leaves its fields unset; one refused before and held by the record says
+// its reason again).
+#define VEDUR_STATE_BLOCK_STEP(...)                                                                        \
+    [=](FluidSolver* s, RP* r) {                                                                           \
+        __VA_ARGS__;                                                                                       \
+        return r->T != -1 && r->d != -1 && (!s->failedCallsGiveNoValue || (r->p > 0 && r->T > 0 && r->d > 0)); \
     }
 
 // The bubble-point searches use the record's own phase-split pressure (or
@@ -331,10 +389,9 @@ namespace {
 // phase split (a phase split alone need not). The Prandtl numbers take the
 // phases' heat capacities: the phase-split extras are switched on with the
 // transport.
-// With clamp, a Prandtl number below 0 or above 1e20 becomes 1e20.
 template <class Step>
 VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inputs inputs, const double* xi,
-                                            Step&& step, bool clamp, double* Pr_l, double* Pr_v, double* lambda_l,
+                                            Step&& step, double* Pr_l, double* Pr_v, double* lambda_l,
                                             double* lambda_v, double* eta_l, double* eta_v) {
     const bool copied = runBlock(
         name, object, inputs, xi, true, {kTransportWithVLE, kVLETransport, kVLEAdditional}, step,
@@ -344,12 +401,11 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
         return;
     }
     const RP* r = recordOf(object);
-    auto prandtl = [clamp](double eta, double cp, double lambda) {
-        // A phase without viscosity, heat capacity or conductivity (-1: not
-        // provided) has no Prandtl number either.
-        if (eta < 0 || cp < 0 || lambda < 0) return -1.0;
-        const double pr = eta * cp / lambda;
-        return clamp && (pr < 0 || pr > 1e20) ? 1e20 : pr;
+    // (A phase without a viscosity, conductivity or heat capacity has no
+    // Prandtl number: -1, as any output not provided.)
+    auto prandtl = [](double eta, double cp, double lambda) {
+        auto given = [](double v) { return v > 0 && !markerResult(v); };
+        return given(eta) && given(cp) && given(lambda) ? eta * cp / lambda : -1;
     };
     if (Pr_l) *Pr_l = prandtl(r->eta_l, r->cp_l, r->lambda_l);
     if (Pr_v) *Pr_v = prandtl(r->eta_v, r->cp_v, r->lambda_v);
@@ -357,15 +413,15 @@ VEDUR_BRACKET_INLINE void vleTransportBlock(const char* name, void* object, Inpu
 
 }  // namespace
 
-// X(suffix, clamp)
-#define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi, true) X(phxi, false) X(psxi, false)
+// X(suffix)
+#define VEDUR_VLE_TRANSPORT_BLOCKS(X) X(dTxi) X(phxi) X(psxi)
 
-#define VEDUR_VLE_TRANSPORT_BLOCK(SUF, CLAMP)                                                                   \
+#define VEDUR_VLE_TRANSPORT_BLOCK(SUF)                                                                   \
     VEDUR_EXPORT void Vedur_VLEFluid_VLETransportProperties_##SUF(                                              \
         double x, double y, const double* xi, void* object, double* Pr_l, double* Pr_v, double* lambda_l,       \
         double* lambda_v, double* eta_l, double* eta_v) {                                                       \
         vleTransportBlock("Vedur_VLEFluid_VLETransportProperties_" #SUF, object, VEDUR_VLE_INPUTS_##SUF(x, y),  \
-                          xi, VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), CLAMP, Pr_l, Pr_v, lambda_l,    \
+                          xi, VEDUR_STATE_BLOCK_STEP(s->setState_##SUF(x, y, xi, r)), Pr_l, Pr_v, lambda_l,    \
                           lambda_v, eta_l, eta_v);                                                              \
     }
 VEDUR_VLE_TRANSPORT_BLOCKS(VEDUR_VLE_TRANSPORT_BLOCK)

@@ -21,8 +21,29 @@ using RP = RefrigerantProperties;
 using StateStep = void (FluidSolver::*)(double, double, const double*, RP*);
 
 // Whether the state step left a state (a refused one has T or d -1): the
-// rules below read its fields.
-bool holdsState(const RP* r) { return r->T != -1 && r->d != -1; }
+// rules below read its fields. (The families under the answer contract ask
+// holdsState after the call, which says the reason of a held refusal.)
+bool stateLeft(const RP* r) { return r->T != -1 && r->d != -1; }
+
+// Whether the record holds a state (a refused one leaves its fields unset;
+// asked of the solver families that keep the answer contract).
+bool holdsState(const RP* r) {
+    const FluidSolver* solver = r->vleFluidSolver();
+    return (solver && !solver->failedCallsGiveNoValue) || (r->p > 0 && r->T > 0 && r->d > 0);
+}
+
+// A record that holds no state of the inputs gives nothing of it: the
+// reason of the refusal that left it (the record keeps it with the inputs of
+// the state, x and y), else why not. -1.
+__attribute__((cold, noinline)) double refuseHeldState(const char* name, RP* r, Inputs inputs, const double* xi,
+                                                       unsigned messagesBefore) {
+    if (messagesSent == messagesBefore) {
+        const Inputs state{inputs.begin()[0], inputs.begin()[1]};
+        describeCallInputsInLine(state, xi, r->nc - 1);
+        noteRefusal(r, name, false);
+    }
+    return messagesSent != messagesBefore ? -1 : reviewResult(r, name, -1.0, ResultKind::Any, messagesBefore);
+}
 
 // Phase code of a state: the number of the two phase limits that the input
 // lies beyond (0 liquid, 1 two-phase, 2 vapour); -1 for a null object.
@@ -30,16 +51,20 @@ void phaseCode(const char* name, void* object, Inputs inputs, double x, double y
                double value, bool aboveMeansVapour, double RP::*liquid, double RP::*vapour, int* phase) {
     int code = -1;
     const CallScope call = objectCallScope(name, object);
-    onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
+    const unsigned messagesBefore = messagesSent;
+    double status = onObject(name, object, inputs, kWithComposition, xi, [&](FluidSolver* s, RP* r) {
         const unsigned before = messagesSent;
         (s->*step)(x, y, xi, r);
         // A refused state (an error of its step, or no T, no d) has no phase.
-        if (stepsRefused(before) || !holdsState(r)) return -1.0;
+        if (stepsRefused(before) || (!s->failedCallsGiveNoValue && !stateLeft(r))) return -1.0;
         auto beyond = [&](double limit) { return (aboveMeansVapour ? value > limit : value < limit) ? 1 : 0; };
         code = beyond(r->*liquid) + beyond(r->*vapour);
         return 0.0;
     });
-    if (phase) *phase = code;
+    RP* r = static_cast<RP*>(object);
+    if (status >= 0 && !insideInternalCall() && !holdsState(r))
+        status = refuseHeldState(name, r, inputs, xi, messagesBefore);
+    if (phase) *phase = status < 0 ? -1 : code;
 }
 
 // Specific enthalpy of a state of given quality; asks the solver for its
@@ -63,15 +88,18 @@ template <class Rule>
 double timeDerivative(const char* name, void* object, Inputs inputs, double x, double y, const double* xi,
                       StateStep step, Rule&& rule) {
     const CallScope call = objectCallScope(name, object);
+    const unsigned messagesBefore = messagesSent;
     const double status = onObject(
         name, object, inputs, kWithComposition, xi, [](RP* r) { r->derivativesRequested = true; },
         [&](FluidSolver* s, RP* r) {
             const unsigned before = messagesSent;
             (s->*step)(x, y, xi, r);
-            return stepsRefused(before) || !holdsState(r) ? -1.0 : 0.0;
+            return stepsRefused(before) || (!s->failedCallsGiveNoValue && !stateLeft(r)) ? -1.0 : 0.0;
         });
     if (status < 0) return -1;
-    const RP* r = static_cast<const RP*>(object);
+    RP* r = static_cast<RP*>(object);
+    // (No state, no rate of it either.)
+    if (!insideInternalCall() && !holdsState(r)) return refuseHeldState(name, r, inputs, xi, messagesBefore);
     const double rate = rule(*r);
     if (!insideInternalCall() && !resultPossible(routeOf(r), name, rate)) return -1;
     return rate;

@@ -151,11 +151,15 @@ struct ResultKindOf<Op, std::void_t<decltype(std::decay_t<Op>::resultKind)>> {
 };
 
 // Whether a result needs a closer look: not a finite number, outside its
-// kind's values, or a marker of no value (-1 a value the computation cannot
-// provide, -1e300 never computed, +-1e20, 1e300, 1e-20; see isNoValueMarker).
+// kind's values, or one of the markers -1 (a value the computation cannot
+// provide) and -1e300 (never computed).
+// The markers a model writes for a value it has not got (never a value).
+VEDUR_CHECK_INLINE bool markerResult(double result) {
+    return (std::fabs(result) == 1e300) | (std::fabs(result) == 1e20) | (result == 1e-20);
+}
 template <ResultKind K>
 VEDUR_CHECK_INLINE bool unusualResult(double result) {
-    bool usual = std::isfinite(result) & !isNoValueMarker(result);
+    bool usual = std::isfinite(result) & (result != -1.0) & (result != -1e300) & !markerResult(result);
     if (K == ResultKind::Positive) usual &= result > 0;
     if (K == ResultKind::Fraction) usual &= (result >= 0) & (result <= 1);
     return !usual;
@@ -163,11 +167,16 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 // The closer look, out of line: a result that is not a finite number, or a
 // positive quantity or fraction outside its values, is refused with one
 // message (-1); a marker that the call gave without saying why is reported
-// once per record and function, and returned (a range warning is not why).
+// once per record and function, and returned (a range warning is not why);
+// a model's mark (1e300, 1e20, 1e-20) is refused with its reason (-1).
+// messagesBefore: the thread's message count when the call began.
 // rangeNote: the text of the call's range warning that a refusal of the
 // result carries (see rangeNoteOfResult).
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
-                                     ResultKind kind, const std::string& rangeNote = std::string());
+                                     ResultKind kind, unsigned messagesBefore,
+                                     const std::string& rangeNote = std::string());
+// Whether the current call has sent an error so far.
+VEDUR_CHECK_COLD bool callSentError();
 // The marker of a transport or surface-tension function on a record that
 // has them switched off: one message that names the flag bit or the option
 // that would give the value, and true; false for any other function or
@@ -185,10 +194,11 @@ VEDUR_CHECK_COLD void noteRefusal(RefrigerantProperties* record, const char* fun
 VEDUR_CHECK_COLD std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind kind);
 // The result of a checked call on a record (see reviewResult).
 template <ResultKind K = ResultKind::Any>
-VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result) {
+VEDUR_CHECK_INLINE double checkedResult(RefrigerantProperties* record, const char* functionName, double result,
+                                        unsigned messagesBefore) {
     return __builtin_expect(!unusualResult<K>(result), true)
                ? result
-               : reviewResult(record, functionName, result, K);
+               : reviewResult(record, functionName, result, K, messagesBefore);
 }
 
 // Entry check of a name-based call before the registry is asked: the doubles,
@@ -350,6 +360,9 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         result = asOutermostInternalCall([&] { return op(solver, record); });
     }
     constexpr ResultKind kind = ResultKindOf<Op>::value;
+    // A call that failed (its op sent an error) gives no value beside it.
+    if (__builtin_expect(messagesSent != messagesBefore, false) && solver->failedCallsGiveNoValue && callSentError())
+        result = -1.0;
     // A state beyond the range says so first, also when its result is then
     // refused (the reason an extrapolated result can be impossible).
     if (__builtin_expect(unusualResult<kind>(result), false)) {
@@ -359,13 +372,14 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
         // reason).
         describeCallInputsInLine(inputs, xi, record->nc - 1);
         noteRefusal(record, functionName, messagesSent != messagesBefore);
+        const unsigned messagesOfOp = messagesSent - messagesBefore;
         std::string rangeNote;
         if (!rangeKnown) {
             MessageCollector note;  // (keeps nothing, and allocates nothing, within the range)
             noteRangeAfterCall(functionName, solver, record, inputs, result);
             rangeNote = rangeNoteOfResult(note, result, kind);
         }
-        return reviewResult(record, functionName, result, kind, rangeNote);
+        return reviewResult(record, functionName, result, kind, messagesSent - messagesOfOp, rangeNote);
     }
     if (!rangeKnown) noteRangeAfterCall(functionName, solver, record, inputs, result);
     return result;
@@ -522,9 +536,10 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
                          true)) {
         CallScope call(functionName, &solver->mediumMask, &record->functions, record->instanceID);
         return guardedCall(functionName, -1.0, [&]() -> double {
+            const unsigned messagesBefore = messagesSent;
             const double result =
                 asOutermostInternalCall([&] { return op(solver, record, record->p, record->h, xi); });
-            return checkedResult<ResultKindOf<Op>::value>(record, functionName, result);
+            return checkedResult<ResultKindOf<Op>::value>(record, functionName, result, messagesBefore);
         });
     }
     return objectPairCall<P, Indexed, true>(xi, object, x, y, n, functionName, op);
@@ -536,7 +551,7 @@ __attribute__((noinline)) double laterPairCall(const double* xi, void* object, d
 // holds the state of these inputs as it was when they passed the input and
 // range tests (holdsCheckedStateOfEnthalpy), holds it whole for the
 // accessors (FluidSolver::holdsOwnState_ph) with the field written, and the
-// field is a finite number other than the markers -1 and -1e300. Every other call takes laterPairCall or the whole
+// field is a finite number and no marker (-1, -1e300, a model's marks). Every other call takes laterPairCall or the whole
 // bracket. (The state accessor of a solver without hooks is the framework's,
 // which would return this field with no step for such a record; the value
 // checked, the call needs no frame. Whether the call is the library's own
@@ -550,8 +565,9 @@ VEDUR_CHECK_INLINE bool heldStateField(const RefrigerantProperties* record, doub
           (FluidSolver::writtenAtOnce_ph(Field) || !(record->saturatedStatesDeferred | record->stateFieldsDeferred))))
         return false;
     value = record->*Field;
-    // (A marker -1 or -1e300 takes the bracket, which says why.)
-    return __builtin_expect(std::isfinite(value) & (value != -1.0) & (value != -1e300), true);
+    // (A marker, -1, -1e300 or a model's mark, takes the bracket, which
+    // says why.)
+    return __builtin_expect(!unusualResult<ResultKind::Any>(value), true);
 }
 
 // A two-input object function: op(solver, record, x, y, xi) on the object.

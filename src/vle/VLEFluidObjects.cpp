@@ -31,8 +31,10 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 
 namespace {
 bool refusedResult(double result, ResultKind kind) {
-    if (!std::isfinite(result)) return true;
-    if (isNoValueMarker(result)) return false;  // markers
+    if (!std::isfinite(result) || markerResult(result)) return true;
+    // A marker of no value that the call gave without an error of its own is
+    // refused by reviewResult, whose message carries the note.
+    if (result == -1.0 || result == -1e300) return !callReportsFailure();
     return kind == ResultKind::Positive || kind == ResultKind::Fraction;
 }
 }  // namespace
@@ -51,6 +53,13 @@ std::string rangeNoteOfResult(MessageCollector& note, double result, ResultKind 
     while (!text.empty() && text.back() == '.') text.pop_back();
     note.releaseAsLog();
     return text;
+}
+
+bool callSentError() {
+    static thread_local std::string errors;
+    errors.clear();
+    callErrors(errors);
+    return !errors.empty();
 }
 
 void noteRefusal(RefrigerantProperties* record, const char* functionName, bool said) {
@@ -117,24 +126,66 @@ bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver,
     return true;
 }
 
+namespace {
+// A function that returns a transport value (or a block of them).
+bool transportFunction(const char* functionName) {
+    for (const char* word : {"Viscosity", "Conductivity", "prandtl", "surfaceTension", "ransportProperties"})
+        if (std::strstr(functionName, word)) return true;
+    return false;
+}
+}  // namespace
+
 double reviewResult(RefrigerantProperties* record, const char* functionName, double result, ResultKind kind,
-                    const std::string& rangeNote) {
+                    unsigned messagesBefore, const std::string& rangeNote) {
     const MessageRoute route = routeOf(record);
     if (!std::isfinite(result)) {
         refuseResult(route, functionName, result);
         return -1.0;
     }
-    if (isNoValueMarker(result)) {
+    if (result == -1.0 || result == -1e300) {
         // A marker: said by the call when the call gave no reason itself (a
         // range warning is no reason: the call says both).
-        if (!callReportsFailure()) {
+        if (messagesSent == messagesBefore || !callReportsFailure()) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            if (!reportSwitchedOff(record, solver, functionName, medium))
-                reportNoValue(route, functionName, medium.c_str(), result);
+            if (!reportSwitchedOff(record, solver, functionName, medium)) {
+                // The reason the record keeps for the kind of value asked.
+                const std::string& reason =
+                    transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+                // (A range warning of the call is carried by the message.)
+                const char* gap = rangeNote.empty() ? "" : " ";
+                const std::string note = rangeNote.empty() ? std::string() : asSentence(rangeNote);
+                if (!reason.empty())
+                    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                          route.mediumPointerID, "The medium %s gives no value here: %s%s%s\n",
+                                          medium.c_str(), asSentence(reason).c_str(), gap, note.c_str());
+                else
+                    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                          route.mediumPointerID,
+                                          "The medium %s gives no value here: the result is %g (%s).%s%s\n",
+                                          medium.c_str(), result,
+                                          result == -1.0 ? "the medium cannot provide this value" : "not computed",
+                                          gap, note.c_str());
+            }
         }
         return result;
+    }
+    if (markerResult(result)) {
+        // A model's mark of a value it has not got (a placeholder of a dew
+        // side, a transport value beyond its model): refused, with the
+        // reason the record keeps where there is one.
+        const FluidSolver* solver = record->vleFluidSolver();
+        static const std::string unknown = "?";
+        const std::string& medium = solver ? solver->displayName() : unknown;
+        const std::string& reason =
+            transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+        terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,
+                              "The medium %s gives no value here: %s%s%s\n", medium.c_str(),
+                              reason.empty() ? "the model marks it as not available (no such state or quantity)."
+                                             : asSentence(reason).c_str(),
+                              rangeNote.empty() ? "" : " ", rangeNote.empty() ? "" : asSentence(rangeNote).c_str());
+        return -1.0;
     }
     if (kind == ResultKind::Positive || kind == ResultKind::Fraction) {
         terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName, route.mediumPointerID,

@@ -78,6 +78,14 @@ int isValid(const char* name) {
     return Vedur_VLEFluid_isValid(name, &nc);
 }
 
+// The (T, h) block of R134A on an object of the given flags.
+void propertiesTh(int flags, double T, double h) {
+    void* object = Vedur_VLEFluid_createExternalObject("R134A", flags, nullptr, 1, "catalogue");
+    double d, p, s;
+    Vedur_VLEFluid_properties_Thxi(T, h, nullptr, object, &d, &p, &s);
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
 // One computeGasVLE call of an NTU object of the two media (parallel flow,
 // kA 1000 W/K, air 0.3 kg/s at 1 bar, the VLE 0.05 kg/s).
 void ntuCall(const char* gas, const char* vle, double hGas, double pVLE, double hVLE, double mGas = 0.3,
@@ -342,10 +350,80 @@ const std::map<std::string, std::function<void()>>& calls() {
          // potential below the curve's smallest.
          [] { sorbentLoadingAt(17000, 330); }},
         {"A root search found no solution: its residual is … at … and … at …, of the same sign. Inputs: ….",
+         // No liquid of R134A at 300 K has so low an enthalpy.
+         [] { propertiesTh(0, 300, 2e5); }},
+        {"The medium … gives no value here: … is below the saturation line of …, which begins at … (its lowest "
+         "saturation state): no saturated liquid or vapour exists there.",
+         [] { Vedur_VLEFluidFunctions_liquidDensity_pTxi(10, 250, nullptr, "R134A", 1); }},
+        {"The medium … gives no value here: no bubble pressure at T = … K for xi = …: within the pressures of the "
+         "equilibrium tables (… to … Pa) the bubble temperature of this composition runs from … to … K.",
          [] {
              const DataFolders data({zelmo_test::sourceDataFolder()});
              Vedur_VLEFluidFunctions_bubblePressure_Txi(250, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
          }},
+        {"No stable state at …: … gives … = … there, which is not possible: it must be a finite number above 0 (a "
+         "state needs p, cp, cv, the compressibility kappa and the speed of sound w above 0). No result is computed.",
+         [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 150, nullptr, "WATER", 1); }},
+        {"… = … lies above the two-phase region of …, which ends at …: there is no state of vapour quality ….",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(400, 0.5, nullptr, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The state T=…, …=… lies between the … liquid (…) and the saturated vapour (…), and the two-phase region "
+         "of this medium is deactivated: there is no one-phase state there",
+         [] { propertiesTh(8, 300, 3e5); }},
+        {"The state d = … kg/m3, T = … K lies in the two-phase region of … (its saturated vapour and liquid have … "
+         "and … kg/m3 at T): two-phase states from density and temperature are not available for this mixture.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             Vedur_VLEFluidFunctions_pressure_dTxi(50, 400, kHalf, "VEDUR.WATER|VEDUR.AMMONIA", 2);
+         }},
+        {"The medium … does not offer states of a given vapour quality (…); give its states by p and h.",
+         [] {
+             const DataFolders data({zelmo_test::sourceDataFolder()});
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.WATER|VEDUR.AMMONIA", 0, kHalf, 2, "catalogue");
+             double h;
+             Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(350, 0.5, kHalf, object, &h);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"No saturated … has the density d=… kg/m3: from … K to the critical point the saturated … has … to … "
+         "kg/m3.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             double o[10];
+             Vedur_VLEFluid_saturationProperties_dxi(1e-6, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
+                                                     o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the two-phase region of this object is deactivated (flag 8): it has no "
+         "saturated states and no phase split.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.NITROGEN", 8, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(1e6, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: no … pressure at T = … K: between the triple-point pressure … Pa and … Pa "
+         "the … temperature of this mixture runs from … to … K.",
+         [] {
+             const double xi[1] = {0.58};
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.OIL_THOME|VEDUR.R141B", 0, xi, 2, "catalogue");
+             Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(169.68, xi, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid's … model… no value at this state.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.R12(REF=TRP)", 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(35915928.571840778, 116.09900025997591, nullptr,
+                                                                 object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
+         [] { Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e5, 300, nullptr, "SES36", 1); }},
+        {"No state at … = …, … = …: its temperature is below minimum Tmin=… (half the lowest temperature of the "
+         "equation of state).",
+         [] { Vedur_VLEFluidFunctions_temperature_phxi(1e5, -1e6, nullptr, "R134A", 1); }},
         {"The result … is not a finite number; it is not returned.",
          [] { NASA_specificEnthalpy(NASA_mediumID("N2"), 1e300); }},
         {"The state p = … Pa, h = … J/kg lies beyond what the data set extrapolates to (p from … to … Pa, h from … "
@@ -410,16 +488,17 @@ const std::map<std::string, std::function<void()>>& calls() {
          }},
         {"The … medium … gives …: it computes no state there…",
          [] {
-             // Water at 300 K cooled by air at 150 K, far below water's
-             // range: its (p, T) there gives an enthalpy that reads back as
-             // another temperature.
+             // Liquid CO2 of the real-time set warmed by air at 223.3 K: at
+             // 751,117.76 Pa the set's isotherms step past 223.2855 to
+             // 223.3268 K, so the enthalpy it gives for the gas inlet
+             // temperature reads back as the step's temperature.
              void* air = Vedur_Gas_createExternalObject("VEDUR.SIMPLEDRYAIR", 0, nullptr, 1, 0, nullptr);
-             void* water = Vedur_VLEFluid_createExternalObject("VEDUR.WATER", 0, nullptr, 1, nullptr);
-             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 150, nullptr, air);
-             const double hWater = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(1e5, 300, nullptr, water);
+             void* co2 = Vedur_VLEFluid_createExternalObject("RUVEZOV.CO2", 0, nullptr, 1, nullptr);
+             const double hGas = Vedur_GasObjectFunctions_specificEnthalpy_pTxi(1e5, 223.3, nullptr, air);
+             const double hCO2 = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(751117.76, 220, nullptr, co2);
              Vedur_Gas_destroyExternalObject(air);
-             Vedur_VLEFluid_destroyExternalObject(water);
-             ntuCall("VEDUR.SIMPLEDRYAIR", "VEDUR.WATER", hGas, 1e5, hWater, 0.05, 0.3);
+             Vedur_VLEFluid_destroyExternalObject(co2);
+             ntuCall("VEDUR.SIMPLEDRYAIR", "RUVEZOV.CO2", hGas, 751117.76, hCO2, 0.05, 0.5);
          }},
         {"The state at p=… Pa, h=… J/kg lies beyond the table (p from … to … Pa, h from … to … J/kg); the table gives "
          "no value there (-1).",

@@ -37,8 +37,13 @@ void expectFarAboveAnswer(double result, const MessageCapture& capture, bool ref
     if (refused) {
         EXPECT_EQ(result, -1);
         EXPECT_EQ(texts[0].rfind("Vedur-Error(" + object + ", ", 0), 0u) << texts[0];
-        EXPECT_NE(texts[0].find("above ten times the highest temperature"), std::string::npos) << texts[0];
-        EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        // (Or, before that, where the extrapolated model has no stable state.)
+        const bool unstable = texts[0].find("No stable state at") != std::string::npos;
+        EXPECT_TRUE(texts[0].find("above ten times the highest temperature") != std::string::npos || unstable)
+            << texts[0];
+        if (!unstable) {
+            EXPECT_EQ(texts[0].find("extrapolated"), std::string::npos) << texts[0];
+        }
     } else {
         EXPECT_GT(result, 0);
         EXPECT_EQ(texts[0].rfind("Vedur-Warning: ", 0), 0u) << texts[0];
@@ -261,9 +266,12 @@ TEST(InputContract, OilMediaRefuseFarAboveTheRefrigerantsRange) {
         double T;
         bool refused;
     } rows[] = {
-        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 2000, false},
-        // (The highest temperature of R134A's equation is 455 K, of R1234YF's 410 K.)
-        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4549, false},
+        // (The highest temperature of R134A's equation is 455 K, of R1234YF's
+        // 410 K. With the default oil the Thome mixture has no stable state
+        // above about 800 K: its speed of sound is no real number there.)
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 600, false},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 2000, true},
+        {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4549, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 4551, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi, 1e6, 1e5, true},
         {"VEDUR.OIL_THOME|VEDUR.R134A", "(p, T)", Vedur_VLEFluidObjectFunctions_density_pTxi, 1e5, 1e300, true},

@@ -298,7 +298,8 @@ TEST(Defaults, StatesOfGivenQualityForMixturesReport) {
     EXPECT_EQ(r.h, -1);
     EXPECT_EQ(r.q, -1);
     EXPECT_EQ(capture.texts().at(0), "Vedur-Error(FluidSolver::computeVLEProperties_pqxi, mediumPointerID=3): "
-                                     "computeVLEProperties_pqxi not implemented for this mixture");
+                                     "The medium L.A|L.B does not offer states of a given vapour quality (p, q); "
+                                     "give its states by p and h.\n");
     solver.computeVLEProperties_Tqxi(300, 0.5, nullptr, &r);
     EXPECT_EQ(capture.count("FluidSolver::computeVLEProperties_Tqxi"), 1);
 }

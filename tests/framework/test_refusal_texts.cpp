@@ -239,7 +239,12 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
             << result;
         const std::string text = oneMessage(capture);
         EXPECT_EQ(text.rfind("Vedur-Error(sweep, ", 0), 0u) << text;
-        EXPECT_NE(text.find(" the range "), std::string::npos) << "the warning is carried: " << text;
+        // The message says why: it carries the range warning, or (a
+        // Helmholtz transport value beyond the range) names the model that
+        // gives no value there.
+        const bool why = text.find(" the range ") != std::string::npos ||
+                         text.find(" model gives no value at this state") != std::string::npos;
+        EXPECT_TRUE(why) << "the warning is carried: " << text;
         if (row.kind == Kind::Vle) Vedur_VLEFluid_destroyExternalObject(object);
         if (row.kind == Kind::Gas) Vedur_Gas_destroyExternalObject(object);
         if (row.kind == Kind::Liquid) Vedur_Liquid_destroyExternalObject(object);

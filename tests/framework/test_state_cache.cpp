@@ -120,7 +120,7 @@ TEST_F(PureFixture, TwoPhaseStateAndDeactivatedTwoPhase) {
     off->computeVLETransportProperties = true;
     off->computeTransportProperties = false;
     solver.calls.clear();
-    EXPECT_EQ(solver.d_l_phxi(p, hMid, nullptr, off), -1e300);  // stale value, nothing computed
+    EXPECT_EQ(solver.d_l_phxi(p, hMid, nullptr, off), -1);  // no phase split, nothing computed
     solver.setState_phxi(p, hMid, nullptr, off);
     EXPECT_FALSE(off->isTwoPhase);
     EXPECT_EQ(solver.count("saturation_p"), 0);
@@ -198,9 +198,11 @@ TEST_F(PureFixture, SaturationAccessorsCache) {
     EXPECT_EQ(solver.count("saturation_T"), 2);
     EXPECT_EQ(r->T_bubble, 330);
     EXPECT_EQ(r->T_dew, 330);
-    // Deactivated: the stored field is returned, nothing computed.
+    // Deactivated: -1 (no saturated states), never the field a call before
+    // left, and nothing computed.
     r->deactivateTwoPhaseRegion = true;
-    EXPECT_EQ(solver.T_bubble_pxi(1e5, nullptr, r), 330);
+    EXPECT_EQ(solver.T_bubble_pxi(1e5, nullptr, r), -1);
+    EXPECT_EQ(solver.h_dew_Txi(330, nullptr, r), -1);
     EXPECT_EQ(solver.count("saturation_p"), 0);
 }
 

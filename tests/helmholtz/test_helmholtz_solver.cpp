@@ -220,21 +220,23 @@ TEST(HelmholtzSolver, InformationRecords) {
     delete info;
 }
 
-TEST(HelmholtzSolver, FluidsWithoutTransportGiveTheMarker) {
+// A value without a model is -1 with its reason at every call (it was the
+// marker 1e-20 without a word, taken for a value).
+TEST(HelmholtzSolver, FluidsWithoutTransportSayWhy) {
     MessageCapture capture;
     const double p = 1e5, T = 300;
     {
         // SES36 has neither a viscosity nor a conductivity model.
         Object o("SES36");
         EXPECT_EQ(capture.count("Transport properties are not available for SES36"), 1);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(p, T, nullptr, o.o), 1e-20);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(p, T, nullptr, o.o), 1e-20);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(p, T, nullptr, o.o), 1e-20);
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, o.o), 1e-20);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(p, T, nullptr, o.o), -1);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(p, T, nullptr, o.o), -1);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(p, T, nullptr, o.o), -1);
+        EXPECT_EQ(capture.count("the fluid has no viscosity or thermal conductivity model"), 3);
         double Pr = 0, lambda = 0, eta = 0, sigma = 0;
         Vedur_VLEFluid_transportProperties_pTxi(p, T, nullptr, o.o, &Pr, &lambda, &eta, &sigma);
-        for (double v : {Pr, lambda, eta, sigma}) EXPECT_EQ(v, 1e-20);
-        EXPECT_EQ(capture.count("Transport properties are not available for"), 1);
+        for (double v : {Pr, lambda, eta}) EXPECT_EQ(v, -1);
     }
     {
         // R125 (once without transport) has both correlations and their
@@ -250,7 +252,9 @@ TEST(HelmholtzSolver, FluidsWithoutTransportGiveTheMarker) {
     {
         // A fluid with transport models but no surface-tension data.
         Object o("NEOPENTANE");
-        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e5, 250, nullptr, o.o), 1e-20);
+        capture.clear();
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e5, 250, nullptr, o.o), -1);
+        EXPECT_EQ(capture.count("the fluid has no surface tension there"), 1);
         EXPECT_GT(Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e5, 250, nullptr, o.o), 1e-5);
     }
 }

@@ -4,10 +4,13 @@
 // after A must equal B's answer on a fresh object, on one object (A, B, A, B)
 // and by name (the name's shared record after A). A new seed each run
 // (ZELMO_HISTORY_SEED fixes it, ZELMO_HISTORY_PAIRS sets the pairs per
-// medium, 300 by default); a failure prints the seed and the calls. Liquids
-// and gases answer the same double in every order: their inversions
-// (T from h or s) are settled on a grid, so nothing of an earlier call, not
-// a search's start nor a cached state of another input, reaches the result.
+// medium, 300 by default); a failure prints the seed and the calls. Every
+// family answers the same double in every order (but those marked not yet
+// exact): the inversions (T and d from p and h or s, d from p and T, the
+// temperatures of two-phase states and saturation searches) are settled on
+// a grid or started from the inputs alone, so nothing of an earlier call,
+// not a search's start nor a cached state of another input, reaches the
+// result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,7 +112,7 @@ std::vector<Call> vleCalls() {
 
 Medium vleMedium(const std::string& family, const std::string& name, double pLow, double pHigh, double TLow,
                  double THigh, std::vector<double> xi = {}) {
-    Medium m{family, name, pLow, pHigh, TLow, THigh, xi, nullptr, nullptr, nullptr, vleCalls(), {}};
+    Medium m{family, name, pLow, pHigh, TLow, THigh, xi, nullptr, nullptr, nullptr, vleCalls(), {}, true};
     const int nc = static_cast<int>(xi.size()) + 1;
     m.create = [name, xi, nc] {
         return Vedur_VLEFluid_createExternalObject(name.c_str(), 0, xi.empty() ? nullptr : xi.data(), nc, "history");
@@ -222,6 +225,13 @@ struct UserLiquidFile {
     }
 };
 
+// A family whose searches still end where they started them (up to the
+// last digits): compared within 1e-9 until its answers are made exact.
+Medium notYetExact(Medium m) {
+    m.exact = false;
+    return m;
+}
+
 std::vector<Medium> media(const UserLiquidFile& user) {
     const std::string spline =
         "INTERPOLATION.CREATESPLINE(P=[1.2E5:5E6:30],H=[1.5E5:4.8E5:60],NSTEPSAT=100,MEDIUMNAME=VEDUR.R134A)";
@@ -238,7 +248,7 @@ std::vector<Medium> media(const UserLiquidFile& user) {
         exact(vleMedium("cubic", "VDIWA2006.METHANE(EOS=SRK)|VDIWA2006.ETHANE", 1e5, 8e6, 150, 350, {0.7})),
         vleMedium("table", spline, 1.3e5, 4.8e6, 240, 380),
         vleMedium("table", linear, 1.3e5, 4.8e6, 240, 380),
-        vleMedium("real-time", "RUVEZOV.R134A", 1e5, 4e6, 240, 400),
+        notYetExact(vleMedium("real-time", "RUVEZOV.R134A", 1e5, 4e6, 240, 400)),
         gasMedium("NASA.CO2", 1e4, 1e7, 250, 2000, 0),
         gasMedium("MOISTAIR", 5e4, 1e6, 250, 400, 1, {0.01}),
         gasMedium("VDIWA2006.METHANE", 1e4, 1e7, 200, 900, 0),

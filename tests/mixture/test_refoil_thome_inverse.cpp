@@ -74,10 +74,12 @@ TEST(ThomeInverse, CachedFirstEvaluationAndWarmStart) {
     oil->compute1PProperties_phxi(p, h, xi, r.get());
     const double T = r->T, d = r->d;
     // Exactly the record's previous state: the search starts converged on
-    // the cached values, so the derivative fields of the cache come back.
+    // the cached values, and the root, settled on the grid, is the same
+    // double as from any other start (the fields of the state evaluated
+    // anew, not the cache's).
     r->dhdT_d = 12345.0;
     oil->compute1PProperties_phxi(p, h, xi, r.get());
-    EXPECT_EQ(r->dhdT_d, 12345.0);
+    EXPECT_NE(r->dhdT_d, 12345.0);
     EXPECT_EQ(r->T, T);
     EXPECT_EQ(r->d, d);
     // A pressure 3 % away still starts from the record and converges.
@@ -86,8 +88,8 @@ TEST(ThomeInverse, CachedFirstEvaluationAndWarmStart) {
     auto cold = newRecord(*oil, 2, 0.05);
     oil->setSaturationProperties_pxi(p * 1.03, xi, cold.get());
     oil->compute1PProperties_phxi(p * 1.03, h, xi, cold.get());
-    EXPECT_LT(rel(r->T, cold->T), 1e-9);
-    EXPECT_LT(rel(r->d, cold->d), 1e-9);
+    EXPECT_EQ(r->T, cold->T);
+    EXPECT_EQ(r->d, cold->d);
 }
 
 TEST(ThomeInverse, FailuresGiveTheMessageAndMinusOne) {

@@ -369,14 +369,27 @@ TEST(RefrigerantOilSolver, TransportProperties) {
         // R134A's surface tension at 280 K, about 10 mN/m (Mulero et al. 2012).
         EXPECT_NEAR(r->sigma, 0.0100, 0.0008) << c.q;
     }
-    // One phase: the Thome solver keeps what its state wrote, within the caps.
+    // Two phases without interpolation: the same mixing of the phases (no
+    // marker, no refrigerant model at the mean density).
+    r->isTwoPhase = true;
+    r->interpolateTransportProperties = false;
+    r->q = 0.5;
+    r->eta_l = etaL, r->eta_v = etaV, r->lambda_l = lambdaL, r->lambda_v = lambdaV;
+    r->eta = 1e-20, r->lambda = 1e20;  // what a two-phase state step leaves
+    s->computeTransportProperties(r.get());
+    EXPECT_NEAR(r->eta, std::sqrt(etaL * etaV), 1e-12 * etaL);
+    EXPECT_NEAR(r->lambda, 0.5 * (lambdaL + lambdaV) - 0.18 * (lambdaL - lambdaV), 1e-15);
+    // One phase: the Thome solver keeps what its state wrote; a value its
+    // data do not give is -1 (never the markers 1e-20, 1e20), with the
+    // reason kept for the call.
     r->isTwoPhase = false;
     r->eta = 1e-30, r->lambda = -1;
     s->computeTransportProperties(r.get());
-    EXPECT_EQ(r->eta, 1e-20);
-    EXPECT_EQ(r->nu, 1e-20);
-    EXPECT_EQ(r->lambda, 1e20);
-    EXPECT_EQ(r->Pr, 1e20);
+    EXPECT_EQ(r->eta, -1);
+    EXPECT_EQ(r->nu, -1);
+    EXPECT_EQ(r->lambda, -1);
+    EXPECT_EQ(r->Pr, -1);
+    EXPECT_NE(r->transportReason.find("transport properties of this state are not available"), std::string::npos);
     r->eta = 1e-4, r->lambda = 0.1;
     s->computeTransportProperties(r.get());
     EXPECT_EQ(r->eta, 1e-4);

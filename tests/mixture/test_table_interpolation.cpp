@@ -221,7 +221,15 @@ TEST_F(TableInterpolation, PressureSearchesOutsideTheGridGiveMinusOne) {
         EXPECT_EQ(other[1], -1);
         EXPECT_EQ(s.VellingscherpDew_Txi(T, &xi, &dL, &dV, other, nullptr), -1);
         EXPECT_EQ(dL, -1);
-        EXPECT_EQ(capture.count("A root search found no solution"), 2);
+        // No search beyond the lines' ends: no message of the search, the
+        // reason kept in the record for a call that asks for the value.
+        EXPECT_EQ(capture.count("A root search found no solution"), 0);
+        const std::string& reason = s.defaultProperties->unavailableReason;
+        EXPECT_NE(reason.find("no bubble pressure at T = " + std::to_string(static_cast<int>(T)) + " K"),
+                  std::string::npos)
+            << reason;
+        EXPECT_NE(reason.find("No dew pressure"), std::string::npos) << reason;
+        s.defaultProperties->unavailableReason.clear();
     }
 }
 

@@ -341,7 +341,31 @@ TEST_F(WaterAmmonia, TwoPhaseDensityAndTemperatureIsNotImplemented) {
     capture.clear();
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_dTxi(d, T, x, o), -1);
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_vapourPressure_dTxi(d, T, x, o), -1);
-    EXPECT_TRUE(capture.contains("Not implemented for mixtures"));
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_pressure_dTxi(d, T, x, o), -1);
+    EXPECT_EQ(capture.count("two-phase states from density and temperature are not available for this mixture"), 3)
+        << capture.texts().front();
+}
+
+// One-phase (d, T) states are the model's, without a word: no error beside
+// a right value (the pressure of the vapour at 500 K once came with "Not
+// implemented for mixtures." at every call), and their phase members are
+// the saturated states at T of their side.
+TEST_F(WaterAmmonia, OnePhaseDensityAndTemperatureStatesAreAnsweredSilently) {
+    MessageCapture capture;
+    const double x[1] = {0.5};
+    void* o = object(0.5);
+    for (int k = 0; k < 2; ++k) {
+        // The model's pressure at (d, T), from the (p, T) state of that pressure.
+        const double p = Vedur_VLEFluidObjectFunctions_pressure_dTxi(10, 500, x, o);
+        void* pt = object(0.5);
+        EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_density_pTxi(p, 500, x, pt), 10, 1e-9 * 10);
+        EXPECT_NEAR(p, 2207577.3, 1);
+    }
+    EXPECT_EQ(capture.texts().size(), 0u) << capture.texts().front();
+    // A liquid at 400 K: its phase members are the bubble states at 400 K.
+    const double dBubble = Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(400, x, o);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_liquidDensity_dTxi(dBubble + 50, 400, x, o), dBubble);
+    EXPECT_EQ(capture.texts().size(), 0u) << capture.texts().front();
 }
 
 namespace {

@@ -307,7 +307,8 @@ TEST_F(RefpropBuilds, LibraryTextsWithoutTheirPadding) {
          [](void* o) { return Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(1.1e6, nullptr, o); }},
         {"(p, T)", {{"TPRHOdll", 2}},
          [](void* o) { return Vedur_VLEFluidObjectFunctions_density_pTxi(1.2e6, 250, nullptr, o); }},
-        {"transport", {{"TRNPRPdll", 1}},
+        // (The saturated phases' calls and the state's own.)
+        {"transport", {{"TRNPRPdll", 3}},
          [](void* o) { return Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(1.3e5, 300, nullptr, o); }},
         {"(p, h) flashes", {{"PHFL1Qrndll", 1}, {"PHFL1dll", 2}, {"PHFLSHdll", 1}},
          [](void* o) { return Vedur_VLEFluidObjectFunctions_temperature_phxi(1.4e5, 2e4, nullptr, o); }},
@@ -320,9 +321,13 @@ TEST_F(RefpropBuilds, LibraryTextsWithoutTheirPadding) {
         capture.clear();
         c.call(object);
         EXPECT_EQ(capture.count(kText), 1);
+        // (A reason kept for a value the call asks for holds the text in
+        // parentheses; the error of a failed call ends with its inputs.)
         for (const std::string& m : capture.texts())
             if (m.find(kText) != std::string::npos) {
-                EXPECT_TRUE(endsWith(m, kText + "\n")) << m;
+                EXPECT_TRUE(endsWith(m, kText + "\n") || m.find(kText + ")") != std::string::npos ||
+                            m.find(kText + ". Inputs: ") != std::string::npos)
+                    << m;
             }
         for (const auto& f : c.failures) lib->failNext(f.first, 0, 0, "");
     }

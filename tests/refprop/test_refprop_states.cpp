@@ -127,24 +127,24 @@ TEST_F(RefpropMedia, PureSaturationFollowsTheVapourPressureCurve) {
     EXPECT_EQ(lib->callCount("SATTdll"), calls);
 }
 
-TEST_F(RefpropMedia, MixtureSaturationStartsFromThePreviousResult) {
+TEST_F(RefpropMedia, MixtureSaturationFindsItsOwnStartValues) {
+    // The saturation states of one temperature are the same whatever the
+    // object computed before: the library is given no start values of an
+    // earlier result (the temperature positive, no pressure or densities).
+    void* fresh = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
+    ASSERT_NE(fresh, nullptr);
+    const double xi[] = {0.4};
+    const double pFresh = Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, fresh);
+    const double dDewFresh = record(fresh)->d_dew;
+
     void* object = create("REFPROP.PROPANE|REFPROP.ISOBUTAN", {0.4}, 2);
     ASSERT_NE(object, nullptr);
     RefrigerantProperties* r = record(object);
-    const double xi[] = {0.4};
     const double p1 = Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(280, xi, object);
-    const double pDew = r->p_dew, dDew = r->d_dew, dLdew = r->d_ldew, Mldew = r->M_ldew, M = r->M;
     const double dBubble = r->d_bubble;
-    Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, object);
-    // The last (dew) call got the negated temperature and the first result's
-    // dew state as start values.
-    const auto text = [](double v) {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.17g", v);
-        return std::string(b);
-    };
-    EXPECT_EQ(std::string(lib->lastArguments("SATTdll")),
-              "- p=" + text(pDew / 1000) + " Dl=" + text(dLdew / Mldew / 1000) + " Dv=" + text(dDew / M / 1000));
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(285, xi, object), pFresh);
+    EXPECT_EQ(std::string(lib->lastArguments("SATTdll")), "+");
+    EXPECT_EQ(r->d_dew, dDewFresh);
     EXPECT_GT(r->p_bubble, p1);
     EXPECT_NE(r->d_bubble, dBubble);
 
@@ -318,13 +318,16 @@ TEST_F(RefpropMedia, TransportPropertiesClampsAndLimits) {
     EXPECT_LT(rel(r->Pr, r->eta * r->cp / r->lambda), 1e-12);
     EXPECT_GT(r->sigma, 1e-20);  // below the critical temperature
 
-    // A failed call: 1e-20 and the message; the state stays.
+    // A failed call: -1 with the library's words kept as the reason (said
+    // by a call that asks for a transport value, no error of the state's
+    // own call); the state stays.
     lib->failNext("TRNPRPdll", 1, 7, "transport failed");
     capture.clear();
-    Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T + 1, nullptr, object);
-    EXPECT_EQ(r->eta, 1e-20);
-    EXPECT_EQ(r->lambda, 1e-20);
-    EXPECT_TRUE(capture.contains("transport failed"));
+    EXPECT_GT(Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(p, T + 1, nullptr, object), 0);
+    EXPECT_EQ(r->eta, -1);
+    EXPECT_EQ(r->lambda, -1);
+    EXPECT_EQ(capture.count("Vedur-Error"), 0);
+    EXPECT_NE(r->transportReason.find("transport failed"), std::string::npos);
 
     // The model limits are honoured without changing the record's temperature.
     solver->minTemperatureViscosity = 400;
@@ -336,14 +339,15 @@ TEST_F(RefpropMedia, TransportPropertiesClampsAndLimits) {
     EXPECT_LT(rel(r->eta, eta / 1e6), 1e-12);
     EXPECT_EQ(r->T, T);
 
-    // The clamps on their own.
+    // Without a cp of the state no Prandtl number, and the state's cp is
+    // not touched.
     r->computeTransportProperties = true;
     r->cp = -1;
     solver->minTemperatureViscosity = 0;
     solver->maxDensityViscosity = 999999;
     solver->computeTransportProperties(r);
-    EXPECT_EQ(r->cp, 1e20);
-    EXPECT_EQ(r->Pr, 1e-20);
+    EXPECT_EQ(r->cp, -1);
+    EXPECT_EQ(r->Pr, -1);
 
     // Interpolated two-phase transport at q = 0 is the liquid's.
     r->isTwoPhase = true;
@@ -480,6 +484,9 @@ TEST_F(RefpropMedia, AMixtureRecordKeepsItsCompositionAcrossASwitch) {
     EXPECT_LT(rel(Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 4e5, xi, mixture), d1), 1e-9);
 }
 
+// A conductivity the library gives outside 1e-20 to 1e10 W/(m K) is no
+// value: -1, the value named in the reason (it was passed on beside an
+// error, or clamped to a marker).
 TEST_F(RefpropMedia, TinyConductivityIsReportedNotClamped) {
     void* object = create("REFPROP.R134A", {}, 1, 1);
     ASSERT_NE(object, nullptr);
@@ -493,8 +500,9 @@ TEST_F(RefpropMedia, TinyConductivityIsReportedNotClamped) {
     r->lambda_l = 5e-21;
     capture.clear();
     solverOf(object)->computeTransportProperties(r);
-    EXPECT_EQ(r->lambda, 5e-21);
-    EXPECT_TRUE(capture.contains("The thermal conductivity lies outside 1e-20 to 1e10 W/(m K) here (lambda = 5e-21"));
+    EXPECT_EQ(r->lambda, -1);
+    EXPECT_NE(r->transportReason.find("lambda = 5e-21"), std::string::npos) << r->transportReason;
+    EXPECT_EQ(capture.count("Vedur-Error"), 0);
     r->isTwoPhase = false;
 }
 
@@ -556,9 +564,9 @@ TEST_F(RefpropMedia, TransportIsEvaluatedInsideTheModelRange) {
     }
 }
 
-// Above the critical temperature there is no surface tension: the floor
-// 1e-20, whatever state the object held before (never the previous state's
-// value).
+// Above the critical temperature there is no surface tension: -1 with a
+// message, whatever state the object held before (never the previous
+// state's value, never a marker).
 TEST_F(RefpropMedia, SurfaceTensionAboveTheCriticalPointKeepsNothingOfThePreviousState) {
     void* used = create("REFPROP.R134A", {}, 1, 7);
     void* fresh = create("REFPROP.R134A", {}, 1, 7);
@@ -567,8 +575,8 @@ TEST_F(RefpropMedia, SurfaceTensionAboveTheCriticalPointKeepsNothingOfThePreviou
     const double below = Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e6, 300, nullptr, used);
     EXPECT_GT(below, 1e-20);
     const double T = kR134A.Tc + 8, p = 908154;
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, used), 1e-20);
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, fresh), 1e-20);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, used), -1);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(p, T, nullptr, fresh), -1);
 }
 
 }  // namespace test_refprop_states

@@ -106,8 +106,8 @@ TEST(CheckedOptions, SaturationTableOfTooFewPointsIsRefused) {
     Vedur_VLEFluid_destroyExternalObject(standard);
 }
 
-// (T, q) far above the fluid's temperatures: refused, -1 written, never an
-// infinite or extrapolated enthalpy.
+// (T, q) far above the fluid's temperatures: refused (above the two-phase
+// region), -1 written, never an infinite or extrapolated enthalpy.
 TEST(CheckedResults, EnthalpyOfQualityFarAboveTheRangeIsNeverWritten) {
     MessageCapture capture;
     void* object = Vedur_VLEFluid_createExternalObject("VEDUR.R134A", 0, nullptr, 1, "row");
@@ -116,7 +116,7 @@ TEST(CheckedResults, EnthalpyOfQualityFarAboveTheRangeIsNeverWritten) {
         double h = 0;
         Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(T, 0.5, nullptr, object, &h);
         EXPECT_EQ(h, -1) << T;
-        EXPECT_EQ(capture.count("above ten times the highest temperature"), 1) << T;
+        EXPECT_EQ(capture.count("lies above the two-phase region of VEDUR.R134A"), 1) << T;
     }
     double h = 0;
     Vedur_VLEFluid_Cached_specificEnthalpy_Tqxi(300, 0.5, nullptr, object, &h);

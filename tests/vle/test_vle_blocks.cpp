@@ -543,24 +543,27 @@ TEST_F(Blocks, TransportBlockOnAnObjectWithoutTransportComputesIt) {
     EXPECT_GT(v[3], 0);
 }
 
-TEST_F(Blocks, OnlyTheDensityTemperatureMemberCapsThePhasePrandtlNumbers) {
+// A phase without a conductivity has no Prandtl number: -1 in every member
+// of the block (the (d, T) member gave the mark 1e20, the others infinity).
+TEST_F(Blocks, APhaseWithoutConductivityHasNoPrandtlNumber) {
     void* o = make(kToy);
     solverOf<GibbsToySolver>(o)->zeroLiquidConductivity = true;
     double v[6];
     Vedur_VLEFluid_VLETransportProperties_dTxi(kD2, kT2, nullptr, o, v, v + 1, v + 2, v + 3, v + 4, v + 5);
-    EXPECT_EQ(v[0], 1e20);
+    EXPECT_EQ(v[0], -1);
     EXPECT_GT(v[1], 0);
     EXPECT_LT(v[1], 10);
     EXPECT_EQ(v[2], 0);
     Vedur_VLEFluid_VLETransportProperties_phxi(kP, kH2, nullptr, o, v, v + 1, v + 2, v + 3, v + 4, v + 5);
-    EXPECT_TRUE(std::isinf(v[0]));
+    EXPECT_EQ(v[0], -1);
     Vedur_VLEFluid_VLETransportProperties_psxi(kP, kS2, nullptr, o, v, v + 1, v + 2, v + 3, v + 4, v + 5);
-    EXPECT_TRUE(std::isinf(v[0]));
+    EXPECT_EQ(v[0], -1);
 }
 
-// The searches warm-start from the record's phase-split pressure, but their
-// result must not stay behind as the phase split of the last state. (This
-// solver leaves the record's saturation cache key to the state steps.)
+// The searches start from the middle of their interval, whatever the record
+// holds, and their result must not stay behind as the phase split of the
+// last state. (This solver leaves the record's saturation cache key to the
+// state steps.)
 TEST_F(Blocks, BubblePointSearchLeavesNoStalePhaseSplit) {
     void* o = make(kToy);
     void* reference = make(kToy);
@@ -576,6 +579,7 @@ TEST_F(Blocks, BubblePointSearchLeavesNoStalePhaseSplit) {
     Vedur_VLEFluid_saturationProperties_hpxi(target, 1e5, 1e6, nullptr, o, w, w + 1, w + 2, w + 3, w + 4, w + 5,
                                              w + 6, w + 7, w + 8, w + 9, w + 10, w + 11);
     const int firstSearch = solver->count("saturation_p");
+    const double first = w[4];
     EXPECT_NEAR(w[1], target, 1e-6 * target);
     EXPECT_NEAR(w[4], T8, 1e-6 * T8);
 
@@ -584,14 +588,19 @@ TEST_F(Blocks, BubblePointSearchLeavesNoStalePhaseSplit) {
                                       w + 9, w + 10, w + 11);
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) EXPECT_EQ(w[i], v[i]) << i;
 
-    // Repeating the search starts from its own last result.
+    // Repeating the search finds the same point, to the bit, as a fresh
+    // object does.
     Vedur_VLEFluid_saturationProperties_hpxi(target, 1e5, 1e6, nullptr, o, w, w + 1, w + 2, w + 3, w + 4, w + 5,
                                              w + 6, w + 7, w + 8, w + 9, w + 10, w + 11);
-    const int before = solver->count("saturation_p");
     Vedur_VLEFluid_saturationProperties_hpxi(target, 1e5, 1e6, nullptr, o, w, w + 1, w + 2, w + 3, w + 4, w + 5,
                                              w + 6, w + 7, w + 8, w + 9, w + 10, w + 11);
-    EXPECT_LT(solver->count("saturation_p") - before, firstSearch);
-    EXPECT_NEAR(w[4], T8, 1e-6 * T8);
+    EXPECT_EQ(w[4], first);
+    void* fresh = make(kToy);
+    solverOf<GibbsToySolver>(fresh)->writeSaturationInput = false;
+    Vedur_VLEFluid_saturationProperties_hpxi(target, 1e5, 1e6, nullptr, fresh, w, w + 1, w + 2, w + 3, w + 4, w + 5,
+                                             w + 6, w + 7, w + 8, w + 9, w + 10, w + 11);
+    EXPECT_EQ(w[4], first);
+    EXPECT_GT(firstSearch, 0);
 }
 
 // ---------------------------------------------------------------- bounds of mixture solvers
