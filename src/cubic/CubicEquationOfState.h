@@ -76,7 +76,13 @@ struct TransportFunctions {
     double (*rhoLiquid)(const void* liquid, double T) = nullptr;
     double (*etaLiquid)(const void* liquid, double T, double rho) = nullptr;
     double (*lambdaLiquid)(const void* liquid, double T) = nullptr;
+    // The temperature range of the liquid model (-1: not bounded there);
+    // outside it the model is not asked.
+    double liquidTMin = -1, liquidTMax = -1;
     bool hasLiquid() const { return rhoLiquid && etaLiquid && lambdaLiquid; }
+    bool liquidCovers(double T) const {
+        return T > 0 && (liquidTMin < 0 || T >= liquidTMin) && (liquidTMax < 0 || T <= liquidTMax);
+    }
 };
 
 // Constants of one component.

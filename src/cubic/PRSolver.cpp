@@ -104,6 +104,8 @@ PRSolver::PRSolver(std::string fullName, const std::vector<std::string>& librari
                           xi, static_cast<int>(components.size()),
                           static_cast<int>(components.size()), 0) {
     derivedValuesUnsetBeforeState = true;
+    // A call that says an error gives no value beside it.
+    failedCallsGiveNoValue = true;
     const int n = nc;
     if (n < 1 || n > kCubicMaxComponents) {
         terrInstanceClassID_c(callbacks, 1, nullptr, "PRSolver::PRSolver", -2,

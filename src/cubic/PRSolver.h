@@ -104,8 +104,6 @@ public:
     PR_EOS_cache liquidCache, vapourCache;
     PR_EOS_cache bubbleLiquidCache, bubbleVapourCache;
     PR_EOS_cache dewLiquidCache, dewVapourCache;
-    // The missing liquid transport data have been reported for this record.
-    bool liquidTransportReported = false;
     // The ends of the two-phase range at the saturation block's pressure:
     // the lower end (the record's phase splits above its temperature) in the
     // bubble block, the upper end in the dew block; an end that was not

@@ -69,6 +69,8 @@ CubicComponentData componentOf(const std::string& library, const std::string& me
         c.transport.rhoLiquid = &liquidDensity;
         c.transport.etaLiquid = &liquidViscosity;
         c.transport.lambdaLiquid = &liquidConductivity;
+        c.transport.liquidTMin = liquid->T_min;
+        c.transport.liquidTMax = liquid->T_max;
     }
     if (g->getInfoStruct) {
         GasInfoStruct info{};

@@ -999,7 +999,8 @@ int PRSolver::saturationEnd(bool bubble, double p, const double* xi, Refrigerant
 double PRSolver::saturationMember(bool bubble, SaturationField own, SaturationField other, double p, const double* xi,
                                   RefrigerantProperties* record, const char* functionName) {
     const int end = saturationEnd(bubble, p, xi, record, functionName);
-    if (end < 0) return own == &RefrigerantProperties::T_bubble ? TMin : own == &RefrigerantProperties::T_dew ? 1.0 : -1;
+    // (A missing end is refused: its marker temperature is no member.)
+    if (end < 0) return -1;
     return end == (bubble ? 0 : 1) ? record->*own : record->*other;
 }
 

@@ -948,6 +948,8 @@ void PRSolver::setSaturationProperties_dxi(double d, const double* xi, Refrigera
     record->error_Class("PRSolver::setSaturationProperties_dxi",
                         "The medium %s does not offer saturation states at a given density.\n", mediumName.c_str());
     clearSaturationFields(record);
+    // (The temperatures too: a refused block gives no member.)
+    record->T_bubble = record->T_dew = -1;
     record->validityLevel = 0;
 }
 
@@ -1151,9 +1153,19 @@ void PRSolver::computeVLETransportProperties_dTxi(double, double, const double*,
     PRProperties* r = asCubicRecord(record);
     const int n = nc;
     double eta[N], lambda[N], rho[N];
-    // Vapour: Wilke's rule for viscosity and conductivity alike.
-    bool gasData = true;
+    // The phases' mole fractions (a pure fluid's are 1, whatever its
+    // record's per-phase fields hold); a phase without them has no values.
+    double xL[N], xV[N], sumL = 0, sumV = 0;
     for (int i = 0; i < n; ++i) {
+        xL[i] = n == 1 ? 1.0 : r->x_l[static_cast<size_t>(i)];
+        xV[i] = n == 1 ? 1.0 : r->x_v[static_cast<size_t>(i)];
+        sumL += xL[i] > 0 ? xL[i] : 0;
+        sumV += xV[i] > 0 ? xV[i] : 0;
+    }
+    // Vapour: Wilke's rule for viscosity and conductivity alike. A phase
+    // the block does not hold (no density) has no transport values.
+    bool gasData = r->d_v > 0 && r->T_v > 0 && sumV > 0;
+    for (int i = 0; gasData && i < n; ++i) {
         const TransportFunctions& f = componentData[static_cast<size_t>(i)].transport;
         if (!f.etaGas || !f.lambdaGas) {
             gasData = false;
@@ -1165,11 +1177,11 @@ void PRSolver::computeVLETransportProperties_dTxi(double, double, const double*,
     if (gasData) {
         double etaV = 0, lambdaV = 0;
         for (int i = 0; i < n; ++i) {
-            const double xi = r->x_v[static_cast<size_t>(i)];
+            const double xi = xV[i];
             if (!(xi > 0)) continue;
             double denominator = 0;
             for (int j = 0; j < n; ++j) {
-                const double xj = r->x_v[static_cast<size_t>(j)];
+                const double xj = xV[j];
                 if (!(xj > 0)) continue;
                 const double Mi = M_c[static_cast<size_t>(i)], Mj = M_c[static_cast<size_t>(j)];
                 const double root = 1 + std::sqrt(eta[i] / eta[j]) * std::pow(Mj / Mi, 0.25);
@@ -1190,29 +1202,37 @@ void PRSolver::computeVLETransportProperties_dTxi(double, double, const double*,
     bool liquidData = true;
     for (int i = 0; i < n; ++i) liquidData = liquidData && componentData[static_cast<size_t>(i)].transport.hasLiquid();
     if (!liquidData) {
+        // (Not an error: the vapour's values are given beside them.)
         r->eta_l = r->lambda_l = r->nu_l = r->Pr_l = -1;
-        if (!r->liquidTransportReported) {
-            r->liquidTransportReported = true;
-            r->error_Class("PRSolver::computeVLETransportProperties",
-                           "No liquid transport properties: a component of %s has no liquid model.\n",
-                           mediumName.c_str());
-        }
+        return;
+    }
+    // Nor has a liquid the block does not hold, or one outside the range of
+    // a component's liquid model.
+    bool covered = r->d_l > 0 && sumL > 0;
+    for (int i = 0; covered && i < n; ++i)
+        covered = componentData[static_cast<size_t>(i)].transport.liquidCovers(r->T_l);
+    if (!covered) {
+        r->eta_l = r->lambda_l = r->nu_l = r->Pr_l = -1;
         return;
     }
     double volume = 0, lnEta = 0;
     for (int i = 0; i < n; ++i) {
         const TransportFunctions& f = componentData[static_cast<size_t>(i)].transport;
-        lambda[i] = std::max(f.lambdaLiquid(f.liquid, r->T_l), 1e-15);
         rho[i] = f.rhoLiquid(f.liquid, r->T_l);
+        if (!(rho[i] > 0 && rho[i] < 1e300)) {
+            r->eta_l = r->lambda_l = r->nu_l = r->Pr_l = -1;
+            return;
+        }
+        lambda[i] = std::max(f.lambdaLiquid(f.liquid, r->T_l), 1e-15);
         eta[i] = std::max(f.etaLiquid(f.liquid, r->T_l, rho[i]), 1e-15);
-        volume += r->x_l[static_cast<size_t>(i)] * M_c[static_cast<size_t>(i)] / rho[i];
-        lnEta += r->x_l[static_cast<size_t>(i)] * std::log(eta[i]);
+        volume += xL[i] * M_c[static_cast<size_t>(i)] / rho[i];
+        lnEta += xL[i] * std::log(eta[i]);
     }
     double lambdaL = 0;
     for (int i = 0; i < n; ++i) {
-        const double phiI = r->x_l[static_cast<size_t>(i)] * M_c[static_cast<size_t>(i)] / rho[i] / volume;
+        const double phiI = xL[i] * M_c[static_cast<size_t>(i)] / rho[i] / volume;
         for (int j = 0; j < n; ++j) {
-            const double phiJ = r->x_l[static_cast<size_t>(j)] * M_c[static_cast<size_t>(j)] / rho[j] / volume;
+            const double phiJ = xL[j] * M_c[static_cast<size_t>(j)] / rho[j] / volume;
             lambdaL += phiI * phiJ * 2 / (1 / lambda[i] + 1 / lambda[j]);
         }
     }

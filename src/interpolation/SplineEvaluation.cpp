@@ -925,6 +925,33 @@ void SplineInterpolationSolver::compute1PProperties_pdxi(double p, double d, con
     r->d = d;
 }
 
+void SplineInterpolationSolver::compute1PProperties_Thxi(double T, double h, const double* xi,
+                                                         RefrigerantProperties* r) {
+    tableStateAtTemperature(*this, T, 'h', h, xi, r, "SplineInterpolationSolver::compute1PProperties_Thxi");
+}
+
+void SplineInterpolationSolver::compute1PProperties_Tsxi(double T, double s, const double* xi,
+                                                         RefrigerantProperties* r) {
+    tableStateAtTemperature(*this, T, 's', s, xi, r, "SplineInterpolationSolver::compute1PProperties_Tsxi");
+}
+
+void SplineInterpolationSolver::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_dxi(d, xi, r);
+    keepSaturationDensityRefusal(r);
+}
+
+void SplineInterpolationSolver::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
+    MessageCollector probe;
+    FluidSolver::setVLE_Thxi(T, h, xi, r);
+    probe.releaseAsLog();
+}
+
+void SplineInterpolationSolver::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) {
+    MessageCollector probe;
+    FluidSolver::setVLE_Tsxi(T, s, xi, r);
+    probe.releaseAsLog();
+}
+
 void SplineInterpolationSolver::compute1PProperties_dTxi(double d, double T, const double*,
                                                          RefrigerantProperties* r) {
     refuseDensityTemperature(d, T, r, "SplineInterpolationSolver::compute1PProperties_dTxi");

@@ -452,6 +452,36 @@ void SplitTableSolver<Set>::compute1PProperties_dTxi(double d, double T, const d
     refuseDensityTemperature(d, T, r, dTFunction_.c_str());
 }
 
+template <class Set>
+void SplitTableSolver<Set>::compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
+    tableStateAtTemperature(*this, T, 'h', h, xi, r, "SplitTableSolver::compute1PProperties_Thxi");
+}
+
+template <class Set>
+void SplitTableSolver<Set>::compute1PProperties_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) {
+    tableStateAtTemperature(*this, T, 's', s, xi, r, "SplitTableSolver::compute1PProperties_Tsxi");
+}
+
+template <class Set>
+void SplitTableSolver<Set>::setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* r) {
+    FluidSolver::setSaturationProperties_dxi(d, xi, r);
+    keepSaturationDensityRefusal(r);
+}
+
+template <class Set>
+void SplitTableSolver<Set>::setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* r) {
+    MessageCollector probe;
+    FluidSolver::setVLE_Thxi(T, h, xi, r);
+    probe.releaseAsLog();
+}
+
+template <class Set>
+void SplitTableSolver<Set>::setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* r) {
+    MessageCollector probe;
+    FluidSolver::setVLE_Tsxi(T, s, xi, r);
+    probe.releaseAsLog();
+}
+
 // ---------------------------------------------------------------- source of a generation
 
 bool SplitTableSource::create(const std::string& name, int flags, const char* instanceText) {

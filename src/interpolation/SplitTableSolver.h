@@ -85,6 +85,20 @@ public:
     // Stores d and T and reports once per record that these inputs are not
     // taken.
     void compute1PProperties_dTxi(double d, double T, const double* xi, RefrigerantProperties* props) override;
+    // (T, h) and (T, s): the pressure among the table's own (see
+    // tableStateAtTemperature).
+    void compute1PProperties_Thxi(double T, double h, const double* xi, RefrigerantProperties* props) override;
+    void compute1PProperties_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
+    // The saturation step of a (T, h) or (T, s) state decides its phase
+    // only: a temperature beyond the table's saturation lines leaves them -1
+    // (the state is then one of the one-phase states, refused with a message
+    // where the table has none), its probe reports to a log line.
+    // A saturation state at a density the table refused keeps -1 in both
+    // saturated densities too (the step writes the density given into the
+    // saturated state it found).
+    void setSaturationProperties_dxi(double d, const double* xi, RefrigerantProperties* props) override;
+    void setVLE_Thxi(double T, double h, const double* xi, RefrigerantProperties* props) override;
+    void setVLE_Tsxi(double T, double s, const double* xi, RefrigerantProperties* props) override;
     // The source is a pure fluid: a (p, T) state has one phase. One whose
     // T lies between the two sides' saturation temperatures (which differ
     // by the table's error) is the one-phase state of the side of their

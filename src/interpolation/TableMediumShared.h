@@ -791,6 +791,128 @@ void splitTableStateAtDensity(Solver& s, double p, double d, const double* xi, R
     s.compute1PProperties_phxi(p, 0.5 * (lo + hi), xi, r);
 }
 
+// The one-phase state of a table medium at temperature T whose enthalpy
+// (input 'h') or entropy ('s') is x: the pressure among the table's own
+// pressures, by a scan of its pressure range in ln p (the first interval
+// whose ends lie on both sides of x) and bisection down to the last digits,
+// then the table's (p, T) state. The scan starts at the end away from the
+// two-phase region: from the highest pressure down for a liquid (x at or
+// below the bubble value of the saturation step at T that decided the
+// phase), from the lowest pressure up otherwise, so that where the table's
+// values next to the saturation line bend back (a coarse table) the state
+// is the one of the side's own pressures. The probes report to log lines
+// only. A state no pressure of the table gives (x beyond the values of the
+// table's states at T, or only across the saturation line, where the value
+// jumps) is refused: one message of function, -1 in every value. (The
+// search starts from the table's ends, never from the record's previous
+// state.)
+template <class Solver>
+void tableStateAtTemperature(Solver& s, double T, char input, double x, const double* xi, RefrigerantProperties* r,
+                             const char* function) {
+    const TableBounds b = s.tableBounds();
+    // (The saturation step at T leaves T in T_bubble and T_dew; without it,
+    // as with the two-phase region deactivated, the fields are another
+    // state's and are not read.)
+    const bool saturationOfT = !r->deactivateTwoPhaseRegion && r->T_bubble == T && r->T_dew == T;
+    const double bubble = input == 'h' ? r->h_bubble : r->s_bubble;
+    const bool liquid = saturationOfT && bubble > -1e299 && x <= bubble && T < r->Tc;
+    const auto valueAt = [&](double p) {
+        s.compute1PProperties_pTxi(p, T, xi, r);
+        return r->d > 0 && r->T > 0 ? (input == 'h' ? r->h : r->s) - x : NAN;
+    };
+    constexpr int kScan = 48;
+    double a = NAN, c = NAN;  // the bracket, a on the side of the scan's start
+    bool bracketed = false;
+    {
+        MessageCollector probes;
+        if (b.pLow > 0 && b.pHigh > b.pLow && std::isfinite(b.pHigh) && T > 0 && std::isfinite(T) &&
+            std::isfinite(x)) {
+            const double span = std::log(b.pHigh / b.pLow);
+            double pBefore = NAN, fBefore = NAN, fa = NAN;
+            for (int i = 0; i <= kScan && !bracketed; ++i) {
+                const double p = i == kScan ? (liquid ? b.pLow : b.pHigh)
+                                 : liquid   ? b.pHigh * std::exp(-span * i / kScan)
+                                            : b.pLow * std::exp(span * i / kScan);
+                const double f = valueAt(p);
+                if (f == 0) {
+                    a = c = p;
+                    bracketed = true;
+                } else if (!std::isnan(f) && !std::isnan(fBefore) && (f > 0) != (fBefore > 0)) {
+                    a = pBefore;
+                    c = p;
+                    fa = fBefore;
+                    bracketed = true;
+                } else if (std::isnan(f) != std::isnan(fBefore) && i > 0) {
+                    // One end beyond the table (the state of T there lies
+                    // outside its enthalpies): x may lie between the edge
+                    // of the table's states and the other end. Bisection
+                    // towards the edge until the value passes x.
+                    double out = std::isnan(f) ? p : pBefore, in = std::isnan(f) ? pBefore : p;
+                    double fIn = std::isnan(f) ? fBefore : f;
+                    for (int n = 0; n < 80 && !bracketed; ++n) {
+                        const double m = 0.5 * (out + in);
+                        const double fm = valueAt(m);
+                        if (std::isnan(fm)) {
+                            out = m;
+                        } else if ((fm > 0) != (fIn > 0) || fm == 0) {
+                            a = m;
+                            c = in;
+                            fa = fm;
+                            bracketed = true;
+                            if (fm == 0) c = m;
+                        } else {
+                            in = m;
+                            fIn = fm;
+                        }
+                    }
+                }
+                pBefore = p;
+                fBefore = f;
+            }
+            for (int n = 0; bracketed && n < 200 &&
+                            std::fabs(c - a) > 4 * std::numeric_limits<double>::epsilon() * std::max(a, c);
+                 ++n) {
+                const double m = 0.5 * (a + c);
+                const double f = valueAt(m);
+                if (std::isnan(f)) {
+                    bracketed = false;
+                } else if (f == 0) {
+                    a = c = m;
+                } else {
+                    ((f > 0) == (fa > 0) ? a : c) = m;
+                }
+            }
+        }
+        probes.releaseAsLog();
+    }
+    if (bracketed) {
+        // (A bisection across the saturation line ends next to it with the
+        // jump of the value as residual: no state of the table has x.)
+        const double p = 0.5 * (a + c);
+        const double f = valueAt(p);
+        if (std::fabs(f) <= 1e-6 * (std::fabs(x) + (input == 'h' ? 1e3 : 1.0))) {
+            r->p = p;
+            r->T = T;
+            (input == 'h' ? r->h : r->s) = x;
+            return;
+        }
+    }
+    r->error_Class(function,
+                   "The state at T=%g K, %c=%g lies beyond the table: no pressure of the table (from %g to %g Pa) "
+                   "gives it; the table gives no value there (-1).\n",
+                   T, input, x, b.pLow, b.pHigh);
+    markStateRefused(r);
+    r->p = -1;
+    r->h = -1;
+}
+
+// After a saturation step at density d: a refused one (no saturation
+// temperature) has -1 in its saturated densities as in every other output.
+inline void keepSaturationDensityRefusal(RefrigerantProperties* r) {
+    if (r->deactivateTwoPhaseRegion || (r->T_bubble > 0 && r->T_dew > 0)) return;
+    r->d_bubble = r->d_dew = -1;
+}
+
 // Whether the record holds a state the table gave (not a refused one: -1
 // in d and T, or a (d, T) input that was not taken).
 inline bool tableStateGiven(const RefrigerantProperties* r) { return r->d > 0 && r->T > 0 && r->q != kUnset; }

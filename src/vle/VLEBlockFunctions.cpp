@@ -497,9 +497,13 @@ VEDUR_EXPORT void Vedur_VLEFluid_outerSaturationPropertyBounds(void* object, dou
                                                                 double* TMax) {
     double v[6] = {-1, -1, -1, -1, -1, -1};  // pMin, pMax, TMin, TMax, xiMin, xiMax
     if (!onMixtureSolver("Vedur_VLEFluid_outerSaturationPropertyBounds", object, {}, false, nullptr,
-                         [&](FluidSolver*, MixtureBounds* bounds, RP*) {
+                         [&](FluidSolver*, MixtureBounds* bounds, RP* r) {
                              bounds->getOuterBounds(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-                             return true;
+                             if (std::any_of(v, v + 6, [](double x) { return x != -1.0; })) return true;
+                             // No bounds at all: a medium without tables says so.
+                             double first, last;
+                             return tablesOf("Vedur_VLEFluid_outerSaturationPropertyBounds", bounds, r, &first,
+                                             &last);
                          }))
         std::fill(v, v + 6, -1.0);
     double* targets[6] = {pMin, pMax, TMin, TMax, xiMin, xiMax};

@@ -209,8 +209,7 @@ TEST(CubicEnvelopeReference, BubbleAndDewPointsUpToTheTopOfTheEnvelope) {
                     char where[256];
                     std::snprintf(where, sizeof where, "%s %s %s xi0=%.17g p=%.17g", name, modes[mode],
                                   bubble ? "bubble" : "dew", xi[0], c.p);
-                    judge(reference, c, bubble, T, bubble ? m.solver->TMin : 1.0, capture, tally[mode][bubble ? 0 : 1],
-                          where);
+                    judge(reference, c, bubble, T, -1.0, capture, tally[mode][bubble ? 0 : 1], where);
                     if (mode == 0) Vedur_VLEFluid_destroyExternalObject(o);
                 }
             }
@@ -417,7 +416,7 @@ TEST(CubicEnvelopeReference, CasesOfTheReport) {
         EXPECT_LT(referencePoint(m, xi, p, true, 200), 0);  // the reference has no bubble point there
         for (int call = 0; call < 2; ++call) {
             capture.clear();
-            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi.data(), o), m.solver->TMin);
+            EXPECT_EQ(Vedur_VLEFluidObjectFunctions_bubbleTemperature_pxi(p, xi.data(), o), -1.0);
             EXPECT_EQ(capture.count("Bubble temperature calculation failed"), 1) << call;
         }
         Vedur_VLEFluid_destroyExternalObject(o);

@@ -328,7 +328,8 @@ TEST(CubicTransport, PureFluidWilkeBinaryAndMissingLiquidModels) {
         EXPECT_EQ(rec->Pr_l, -1);
         EXPECT_GT(rec->eta_v, 0);
     }
-    EXPECT_EQ(capture.count("has no liquid model"), 1);
+    // (No message: the vapour's values are given beside the liquid's -1.)
+    EXPECT_EQ(capture.count("Error"), 0);
     Vedur_VLEFluid_destroyExternalObject(object);
 }
 

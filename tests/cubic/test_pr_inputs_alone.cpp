@@ -237,7 +237,7 @@ TEST(CubicInputsAlone, NotOfferedGivesNoValueOfAnEarlierState) {
     void* o = Vedur_VLEFluid_createExternalObject(name, 7, xi, 3, "earlier");
     Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(1e5, xi, o);
     capture.clear();
-    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewLiquidMassFraction_Txin(795.07, xi, 0, o), -1e300);
+    EXPECT_EQ(Vedur_VLEFluidObjectFunctions_dewLiquidMassFraction_Txin(795.07, xi, 0, o), -1.0);
     EXPECT_EQ(capture.texts().size(), 1u);
     capture.clear();
     double h = 0;

@@ -121,9 +121,9 @@ TEST(CubicLowPressureSweep, SaturationPointsAndStatesOfSixBinariesMatchTheRefere
                         // the roots of lowest Gibbs energy; a bubble point
                         // whose incipient vapour is metastable, nearly the
                         // pure light component below its boiling
-                        // temperature, is no stable equilibrium): the marker
-                        // with a message.
-                        EXPECT_EQ(T, bubble ? m.solver->TMin : 1.0) << what;
+                        // temperature, is no stable equilibrium): -1 with a
+                        // message.
+                        EXPECT_EQ(T, -1.0) << what;
                         EXPECT_EQ(capture.count(bubble ? "Bubble temperature calculation failed"
                                                        : "Dew temperature calculation failed"),
                                   1)

@@ -512,6 +512,14 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The state at p=… Pa, … lies beyond the table: no state of the table at this pressure has it; the table gives "
          "no value there (-1).",
          [] { Vedur_VLEFluidFunctions_specificEnthalpy_pTxi(1e6, 1000, nullptr, kSmallTable, 1); }},
+        {"The state at T=… K, … lies beyond the table: no pressure of the table (from … to … Pa) gives it; the table "
+         "gives no value there (-1).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject(kSmallTable, 7, nullptr, 1, "catalogue");
+             double d, p, s;
+             Vedur_VLEFluid_properties_Thxi(400, 1e8, nullptr, object, &d, &p, &s);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The state at p=… Pa, h=… J/kg is no stable state of the table's fundamental form s(p, h) (SPH): its "
          "derivatives give T=… K, d=… kg/m3, cp=… J/(kg K), kappa=… 1/Pa; the table gives no value there (-1).",
          [] {

@@ -751,12 +751,136 @@ TEST_F(TableMediaRefusals, SaturationAtADensityFollowsTheTablesOwnLines) {
                 EXPECT_EQ(capture.texts().size(), 1u);
                 capture.clear();
                 block(d);
-                EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+                for (const std::string& text : capture.texts()) ADD_FAILURE() << "message: " << text;
                 EXPECT_NEAR(o[4], T, 1e-6) << (dew ? "dew " : "bubble ") << d;
                 EXPECT_EQ(o[4], o[9]);
                 EXPECT_NEAR(dew ? o[5] : o[0], d, 1e-9 * d);
             }
         }
+        Vedur_VLEFluid_destroyExternalObject(object);
+    }
+}
+
+// A state given by (T, h) or (T, s) is found among the table's own
+// pressures: the state of a (p, h) of the table, read back by its T and s
+// and (vapour and supercritical states: a compressed liquid's h may lie
+// between the saturation enthalpies of its T, which makes it two-phase) by
+// its T and h, is that state (p within 1e-9, d and s or h likewise),
+// without a message and the same bits after earlier calls; a temperature
+// above the critical one of a table ending below the critical pressure
+// included. A (T, h) no state of the table has is refused with one error
+// and -1 in every output. (Before, the search started from the object's
+// previous pressure and probed pressures outside the table: a linear CO2
+// table answered p = 583447.5 Pa, d = s = -1 under errors for a state inside
+// its grid, and a spline table ending below the critical pressure gave its
+// values under the error of a saturation probe.)
+TEST_F(TableMediaRefusals, TemperatureInputsFindTheTablesOwnPressure) {
+    struct Row {
+        const char* word;
+        const char* options;
+        double p, h;
+        bool liquid;
+    };
+    const Row rows[] = {
+        {"CREATELINEAR", "P=[648275:7.37877e+06:8],H=[-83873.4:640753:42],NSTEPSAT=267,MEDIUMNAME=VEDUR.CO2",
+         3417426.658747809, 640749.14336238964, false},
+        {"CREATELINEAR", "P=[648275:7.37877e+06:8],H=[-83873.4:640753:42],NSTEPSAT=267,MEDIUMNAME=VEDUR.CO2",
+         5.0e6, -2.0e4, true},
+        {"CREATESPLINE", "P=[132337:4.05725e+06:28],H=[46101.6:540796:34],NSTEPSAT=27,MEDIUMNAME=VEDUR.R134A",
+         429268.86790484888, 527170.80504727329, false},  // above the critical temperature
+        {"CREATESPLINE", "P=[132337:4.05725e+06:28],H=[46101.6:540796:34],NSTEPSAT=27,MEDIUMNAME=VEDUR.R134A",
+         2.0e6, 2.2e5, true},
+        {"CREATEBICUBICSPLINE", kMedia[2].options, 3.0e5, 4.5e5, false},
+        {"CREATEBICUBICSPLINE", kMedia[2].options, 5.0e6, 4.8e5, false},  // supercritical
+        {"CREATEBICUBICSPLINE", kMedia[2].options, 3.0e6, 1.5e5, true},
+    };
+    MessageCapture capture;
+    for (const Row& row : rows) {
+        const std::string name = named(row.word, row.options);
+        SCOPED_TRACE(name + " at p " + std::to_string(row.p) + ", h " + std::to_string(row.h));
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        double d0, s0, T0;
+        Vedur_VLEFluid_properties_phxi(row.p, row.h, nullptr, object, &d0, &s0, &T0);
+        ASSERT_GT(d0, 0);
+        const double q = Vedur_VLEFluidObjectFunctions_steamMassFraction_phxi(row.p, row.h, nullptr, object);
+        ASSERT_FALSE(q > 0 && q < 1) << "a one-phase state";
+        Vedur_VLEFluid_destroyExternalObject(object);
+        std::vector<double> fresh;
+        for (int history = 0; history < 2; ++history) {
+            object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+            if (history) {
+                double a, b, c;
+                Vedur_VLEFluid_properties_phxi(1.01 * row.p, 0.98 * row.h, nullptr, object, &a, &b, &c);
+                Vedur_VLEFluid_properties_Thxi(0.9 * T0, row.h, nullptr, object, &a, &b, &c);
+            }
+            capture.clear();
+            double d, p, s, dS, hS, pS;
+            if (row.liquid) {
+                d = d0, p = row.p, s = s0;
+            } else {
+                Vedur_VLEFluid_properties_Thxi(T0, row.h, nullptr, object, &d, &p, &s);
+            }
+            Vedur_VLEFluid_properties_Tsxi(T0, s0, nullptr, object, &dS, &hS, &pS);
+            for (const std::string& text : capture.texts()) ADD_FAILURE() << "message: " << text;
+            EXPECT_NEAR(p, row.p, 1e-9 * row.p);
+            EXPECT_NEAR(d, d0, 1e-8 * d0);
+            EXPECT_NEAR(s, s0, 1e-9 * std::fabs(s0) + 1e-9);
+            // (A liquid's entropy changes little with pressure at fixed T.)
+            EXPECT_NEAR(pS, row.p, (row.liquid ? 1e-8 : 1e-9) * row.p);
+            EXPECT_NEAR(hS, row.h, 1e-9 * std::fabs(row.h) + 1e-6);
+            EXPECT_NEAR(dS, d0, 1e-8 * d0);
+            const std::vector<double> answers{d, p, s, dS, hS, pS};
+            if (!history)
+                fresh = answers;
+            else
+                EXPECT_EQ(std::memcmp(fresh.data(), answers.data(), sizeof(double) * answers.size()), 0);
+            // Beyond the table: one error, -1 in every output.
+            capture.clear();
+            Vedur_VLEFluid_properties_Thxi(T0, row.h + 1e7, nullptr, object, &d, &p, &s);
+            EXPECT_EQ(d, -1);
+            EXPECT_EQ(p, -1);
+            EXPECT_EQ(s, -1);
+            ASSERT_EQ(capture.texts().size(), 1u);
+            EXPECT_NE(capture.texts()[0].find("Vedur-Error"), std::string::npos) << capture.texts()[0];
+            Vedur_VLEFluid_destroyExternalObject(object);
+        }
+    }
+}
+
+// Saturation at a density no saturated state of the table has: -1 in every
+// output, the saturated densities too, with one error, on a fresh object
+// and after a saturation state the table gave (before, the density given
+// came back as the dew or bubble density under the error).
+TEST_F(TableMediaRefusals, RefusedSaturationAtADensityGivesNoDensity) {
+    MessageCapture capture;
+    for (const TableMedium& medium : kMedia) {
+        const std::string name = named(medium.create, medium.options);
+        SCOPED_TRACE(name);
+        void* object = Vedur_VLEFluid_createExternalObject(name.c_str(), 7, nullptr, 1, "test");
+        ASSERT_NE(object, nullptr);
+        for (const double d : {1e-300, 0.01, 1e5, 20.0}) {
+            SCOPED_TRACE("d " + std::to_string(d));
+            double o[10];
+            capture.clear();
+            Vedur_VLEFluid_saturationProperties_dxi(d, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                    o + 7, o + 8, o + 9);
+            if (d == 20.0) {
+                // (A dew density of the table: the state the next rows follow.)
+                EXPECT_TRUE(capture.texts().empty());
+                EXPECT_EQ(o[5], 20.0);
+                continue;
+            }
+            for (int k = 0; k < 10; ++k) EXPECT_EQ(o[k], -1) << "output " << k;
+            ASSERT_EQ(capture.texts().size(), 1u);
+            EXPECT_NE(capture.texts()[0].find("Vedur-Error"), std::string::npos) << capture.texts()[0];
+        }
+        double o[10];
+        capture.clear();
+        Vedur_VLEFluid_saturationProperties_dxi(0.01, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5, o + 6,
+                                                o + 7, o + 8, o + 9);
+        for (int k = 0; k < 10; ++k) EXPECT_EQ(o[k], -1) << "output " << k << " after a saturation state";
+        EXPECT_EQ(capture.texts().size(), 1u);
         Vedur_VLEFluid_destroyExternalObject(object);
     }
 }

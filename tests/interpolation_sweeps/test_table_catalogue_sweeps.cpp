@@ -310,10 +310,14 @@ TEST(TableCatalogueSweeps, SavedLoadedExportedTablesKeepTheirDoublesAndNoStateIs
         }
         c.differing += differing;
         ++c.compared;
-        // Placeholders: one-phase states inside the grid.
+        // Placeholders: one-phase states inside the grid. (A table's grid
+        // begins at the source's triple-point pressure: rows asked for below
+        // it are not made, and their states lie beyond the table.)
         std::uniform_real_distribution<double> u(0, 1);
+        const double pTriple = Vedur_VLEFluid_Cached_triplePressure_n(0, generated);
+        const double pLow = std::max(drawn.pMin, pTriple > 0 && pTriple < drawn.pMax ? pTriple : 0.0);
         for (long n = 0; n < statesPerTable; ++n) {
-            const double p = drawn.pMin * std::pow(drawn.pMax / drawn.pMin, u(cat.random()));
+            const double p = pLow * std::pow(drawn.pMax / pLow, u(cat.random()));
             const double h = drawn.hMin + (drawn.hMax - drawn.hMin) * u(cat.random());
             capture.clear();
             double d, s, T;
