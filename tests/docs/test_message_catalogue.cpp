@@ -412,11 +412,35 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(169.68, xi, object);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
+        {"The medium … gives no value here: the model marks it as not available (no such state or quantity).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject(
+                 "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A,"
+                 "NOTRANSPORTPROPERTIES)",
+                 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
         {"The medium … gives no value here: the fluid's … model… no value at this state.",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("VEDUR.R12(REF=TRP)", 1, nullptr, 1, "catalogue");
              Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(35915928.571840778, 116.09900025997591, nullptr,
                                                                  object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid has no surface tension there (no data, or above its critical "
+         "temperature).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.D4(REF=IIR)", 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_surfaceTension_phxi(31539.880120582115, 836540.42563975009, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the transport properties of this state are not available (the oil … or "
+         "a phase of the state has no viscosity or thermal conductivity data there).",
+         [] {
+             const double xi[1] = {0.00754591979536922};
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.OIL_THOME|VEDUR.PROPANE", 5, xi, 2, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(716578703.65711021, 85.524914475000003, xi, object);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
         {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
