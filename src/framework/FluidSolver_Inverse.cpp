@@ -269,6 +269,14 @@ void searchSaturation(FluidSolver* solver, const char* functionName, double (Flu
         r->error_Class(functionName, "The search for the bubble point with %s=%g between %g %s and %g %s failed.\n",
                        name, target, xA, unit, xB, unit);
         refuseSearch(r, x);
+        return;
+    }
+    // The phase compositions of the bubble point found: the liquid is the
+    // mixture itself, the vapour the one in equilibrium with it (not those of
+    // a phase split the record held before).
+    for (size_t i = 0; i + 1 < static_cast<size_t>(r->nc) && i < r->xi_l.size() && i < r->xi_v.size(); ++i) {
+        r->xi_l[i] = c.xi[i];
+        r->xi_v[i] = i < r->xi_vbubble.size() ? r->xi_vbubble[i] : kUnset;
     }
 }
 }  // namespace

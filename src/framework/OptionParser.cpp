@@ -103,7 +103,7 @@ const RecordOptionWord recordOptionWords[kRecordOptionWordCount] = {
     {"INTERPOLATETRANSPORTPROPERTIES=FALSE", RecordSwitch::interpolateTransport, false, RecordsSet::registryRecord},
     {"COMPUTESURFACETENSION=FALSE", RecordSwitch::computeSurfaceTension, false, RecordsSet::both},
     {"SMOOTHDENSITY=TRUE", RecordSwitch::smoothDensity, true, RecordsSet::both},
-    {"DEACTIVATETWOPHASEREGION=TRUE", RecordSwitch::deactivateTwoPhase, true, RecordsSet::objects},
+    {"DEACTIVATETWOPHASEREGION=TRUE", RecordSwitch::deactivateTwoPhase, true, RecordsSet::both},
 };
 
 bool Gb_isGeneralOptionKey(const std::string& key) {

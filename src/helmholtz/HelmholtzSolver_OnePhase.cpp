@@ -795,15 +795,30 @@ bool HelmholtzSolver::isobarSearch(bool enthalpy, double p, double value, Broyde
     const double Tmin = set.TemperatureMin, Tmax = set.TemperatureMax;
     const double Tfloor = 0.5 * Tmin * (1 + 1e-12);  // the density search refuses lower temperatures
     double lo = std::max(Tfloor, std::min(Tmin, table.at(0, 0))), hi = Tmax;
-    if (r->d_bubble > 0 && r->d_dew > 0 && r->d_bubble != r->d_dew) {
-        // Subcritical: liquid below the bubble temperature, vapour above the dew temperature.
-        const double vb = enthalpy ? r->h_bubble : r->s_bubble, vd = enthalpy ? r->h_dew : r->s_dew;
+    // Subcritical: liquid below the bubble temperature, vapour above the dew
+    // temperature (neither between them).
+    auto oneSide = [&](double Tbubble, double Tdew, double vb, double vd) {
         if (value <= vb)
-            hi = r->T_bubble;
+            hi = Tbubble;
         else if (value >= vd)
-            lo = r->T_dew;
+            lo = Tdew;
         else
             return false;
+        return true;
+    };
+    StatePointData bubble, dew;
+    if (r->d_bubble > 0 && r->d_dew > 0 && r->d_bubble != r->d_dew) {
+        if (!oneSide(r->T_bubble, r->T_dew, enthalpy ? r->h_bubble : r->s_bubble, enthalpy ? r->h_dew : r->s_dew))
+            return false;
+    } else if (r->deactivateTwoPhaseRegion && p >= lowestSaturationPressure() &&
+               p < saturationTable->CricondenbarState.p &&
+               (saturationTable->SetSaturationProperties_p(p, &bubble, &dew, nullptr), bubble.d > 0 && dew.d > 0)) {
+        // A record with its two-phase region deactivated holds no saturated
+        // states: a vapour starts from the dew temperature of the table at
+        // this pressure (the lowest temperature of the range would lie in
+        // the liquid, where a vapour's search has no density); a liquid
+        // searches from the lowest temperature as below.
+        if (value >= (enthalpy ? dew.h : dew.s)) lo = dew.T;
     } else if (p < lowestSaturationPressure()) {
         lo = std::max(lo, saturationTemperatureBelowTable(p));
     }

@@ -43,6 +43,7 @@ using namespace Vedur;
                 VEDUR_STR(VEDUR_NAME(Vedur_VLEFluidFunctions_, word, kind, SUF)), mediumName, kNameBasedFlags, xi, nc, \
                 VEDUR_VLE_INPUTS_##SUF(x, y), VEDUR_ARGUMENTS_##kind,                                            \
                 ofKind<resultKindOfStem(#stem)>([&](FluidSolver* s, RefrigerantProperties* r) {                  \
+                    if constexpr (isTransportStem(#stem)) askForTransport(r);                                    \
                     return s->VEDUR_OP(stem, kind, SUF)(x, y, xi VEDUR_PASS_INDEX_##kind, r);                    \
                 }));                                                                                             \
         }                                                                                                        \
@@ -53,6 +54,7 @@ using namespace Vedur;
                 VEDUR_INDEX_VALUE_##kind,                                                                        \
                 ofKind<resultKindOfStem(#stem)>(                                                                 \
                     [&](FluidSolver* s, RefrigerantProperties* r, double a, double b, const double* c) {         \
+                        if constexpr (isTransportStem(#stem)) askForTransport(r);                                \
                         return s->VEDUR_OP(stem, kind, SUF)(a, b, c VEDUR_PASS_INDEX_##kind, r);                 \
                     }));                                                                                         \
         })

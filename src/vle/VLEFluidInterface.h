@@ -132,6 +132,18 @@ constexpr ResultKind resultKindOfStem(const char* stem) {
            : detail::oneOf(stem, {"x", "q", "xi_l", "xi_v", "xi_ldew", "xi_vbubble"}) ? ResultKind::Fraction
                                                                                     : ResultKind::Any;
 }
+// The state accessors of a transport value. Asking for one is asking the
+// record to compute transport with its states, as the transport blocks do:
+// the answer is the same whatever the record was asked before (a record
+// made with COMPUTETRANSPORTPROPERTIES=FALSE included).
+constexpr bool isTransportStem(const char* stem) { return detail::oneOf(stem, {"eta", "lambda", "Pr"}); }
+inline void askForTransport(RefrigerantProperties* r) {
+    if (r->computeTransportProperties) return;
+    r->computeTransportProperties = true;
+    // (The held state has no transport values yet: they come with the next
+    // state step.)
+    r->validityLevel = r->validityLevel < 3 ? r->validityLevel : 3;
+}
 // An operation whose result is of kind K (a plain operation: Any).
 template <ResultKind K, class Op>
 struct KindedOp : Op {

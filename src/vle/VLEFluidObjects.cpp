@@ -144,7 +144,8 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
     }
     if (result == -1.0 || result == -1e300) {
         // A marker: said by the call when the call gave no reason itself (a
-        // range warning is no reason: the call says both).
+        // range warning is no reason: the call says both, the warning part of
+        // the error).
         if (messagesSent == messagesBefore || !callReportsFailure()) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";

@@ -442,23 +442,12 @@ const OpenFault kOpenFaults[] = {
     {"cubic", "sentinel without an error"},
     {"cubic", "sentinel without an error (a warning only)"},
     {"cubic", "value under an error"},
-    // real-time
-    {"real-time", "a message with an internal name"},
-    {"real-time", "by name"},
-    {"real-time", "by name (bits)"},
-    {"real-time", "clamp beyond the range"},
-    {"real-time", "h not rising with T"},
-    {"real-time", "history"},
-    {"real-time", "history (bits)"},
-    {"real-time", "marker without an error"},
-    {"real-time", "marker without an error (a warning only)"},
-    {"real-time", "not a finite number"},
-    {"real-time", "not a stable state beyond the range"},
-    {"real-time", "phase member"},
+    // real-time: CO2's (d, T) at its lowest temperature, a density up to
+    // 0.02 kg/m3 below the saturated liquid's, finds the state of the set's
+    // one-phase surface up to 10 kPa up the isotherm (the surface's liquid
+    // lies that much below the saturated line there), not the (p, T) state
+    // next to the line that the density came from
     {"real-time", "round trip"},
-    {"real-time", "sentinel without an error"},
-    {"real-time", "sentinel without an error (a warning only)"},
-    {"real-time", "value under an error"},
     // table
     {"table", "a message with an internal name"},
     {"table", "saved table refused"},

@@ -277,6 +277,8 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, "R134A(COMPUTETRANSPORTPROPERTIES=FALSE)",
                                                            1);
          }},
+        {"The medium … gives no value here: the result is -1e+300 (not computed).",
+         [] { Vedur_VLEFluidFunctions_liquidMassFraction_pTxin(2e6, 300, nullptr, 0, "RUVEZOV.CO2", 1); }},
         {"No state at p=… Pa, …=…: … is continued beyond its temperature range … K to … K only down to … K and up "
          "to … K.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e6, 1e5, nullptr, "VDIWA2006.PROPANE", 1); }},

@@ -209,4 +209,52 @@ TEST_F(WaterAmmoniaCallOrder, ShuffledStatesOnOneObjectGiveTheValuesOfFreshObjec
     std::printf("largest relative difference between one object and fresh objects: %.2e\n", worstDifference);
 }
 
+// The bubble-point searches of given s or h (saturationProperties_sTxi,
+// _spxi, _hpxi) wrote the phase compositions the record held from an
+// earlier phase split: -1e300 on a fresh object, another state's values
+// after a phase block. They give those of the bubble point found (the
+// liquid is the mixture, the vapour the one in equilibrium with it), the
+// same doubles whatever came before.
+TEST_F(WaterAmmoniaCallOrder, BubblePointSearchesGiveTheirOwnPhaseCompositions) {
+    const double xi[1] = {0.0023771613785492545};
+    using Search = std::vector<double> (*)(void*, const double*);
+    const Search searches[] = {
+        [](void* o, const double* x) {
+            std::vector<double> v(12);
+            Vedur_VLEFluid_saturationProperties_sTxi(2971.9372823909625, 300, 390, x, o, &v[0], &v[1], &v[2], &v[3],
+                                                     &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+            return v;
+        },
+        [](void* o, const double* x) {
+            std::vector<double> v(12);
+            Vedur_VLEFluid_saturationProperties_spxi(2971.9372823909625, 1e6, 1e7, x, o, &v[0], &v[1], &v[2], &v[3],
+                                                     &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+            return v;
+        },
+        [](void* o, const double* x) {
+            std::vector<double> v(12);
+            Vedur_VLEFluid_saturationProperties_hpxi(831333.5, 1e6, 1e7, x, o, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                                     &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+            return v;
+        }};
+    int k = 0;
+    for (Search search : searches) {
+        void* fresh = Vedur_VLEFluid_createExternalObject(kMedium, 7, xi, 2, "search");
+        void* used = Vedur_VLEFluid_createExternalObject(kMedium, 7, xi, 2, "search");
+        double v[12];
+        Vedur_VLEFluid_VLEProperties_pTxi(1e5, 360, xi, used, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                                          &v[8], &v[9], &v[10], &v[11]);
+        const std::vector<double> first = search(fresh, xi), after = search(used, xi);
+        ASSERT_GT(first[4], 0) << "search " << k;
+        EXPECT_EQ(first[5], xi[0]) << "search " << k;
+        // Less water in the vapour than in the boiling liquid.
+        EXPECT_GT(first[11], 0) << "search " << k;
+        EXPECT_LT(first[11], xi[0]) << "search " << k;
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], after[i]) << "search " << k << " output " << i;
+        Vedur_VLEFluid_destroyExternalObject(fresh);
+        Vedur_VLEFluid_destroyExternalObject(used);
+        ++k;
+    }
+}
+
 }  // namespace test_water_ammonia_call_order

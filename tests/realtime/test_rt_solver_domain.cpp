@@ -760,4 +760,92 @@ TEST(RTSolverDomain, SurfaceTensionOfAHeldStateSaysWhy) {
     }
 }
 
+// A phase's mass fraction is not computed by a one-component set: the call
+// is refused with one error, also beyond the range, where the range warning
+// of the phase split is part of that error. Before, CO2 at 51,803 Pa (a
+// tenth of the lowest pressure) and at T = 1e-300 K gave -1e300 with the
+// range warning alone, no error.
+TEST(RTSolverDomain, PhaseMassFractionsBeyondTheRangeAreRefusedWithTheirReason) {
+    zelmo_test::MessageCapture capture;
+    using Fn = double (*)(double, double, const double*, int, void*);
+    struct Row {
+        const char* what;
+        Fn f;
+        double a, b;
+        bool beyond;
+    };
+    const Row rows[] = {
+        {"liquid (p, T)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin, 51803.19, 430.64, true},
+        {"vapour (p, T)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_pTxin, 51803.19, 430.64, true},
+        {"liquid (p, h)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_phxin, 51803.19, 5e5, true},
+        {"vapour (p, s)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_psxin, 51803.19, 2500, true},
+        {"liquid (d, T)", Vedur_VLEFluidObjectFunctions_liquidMassFraction_dTxin, 1e-300, 1e-300, true},
+        {"vapour (d, T)", Vedur_VLEFluidObjectFunctions_vapourMassFraction_dTxin, 1e-300, 1e-300, true},
+        {"liquid (p, T) within the range", Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin, 2e6, 300, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Object o("RUVEZOV.CO2");
+        for (int call = 0; call < 2; ++call) {
+            capture.clear();
+            const double x = row.f(row.a, row.b, nullptr, 0, o.o);
+            EXPECT_TRUE(x == -1 || x == -1e300) << x;
+            EXPECT_EQ(errors(capture), 1) << "call " << call;
+            EXPECT_EQ(capture.messages().size(), 1u) << "call " << call;
+            if (row.beyond && call == 0) EXPECT_EQ(capture.count("below the range"), 1);
+        }
+    }
+}
+
+// The saturation-search blocks find the bubble point of an enthalpy or
+// entropy from their bracket alone: an object after other saturation states
+// gives the fresh object's doubles. Before, the search started from the
+// saturated state the record held: R407C's (s, T) search in the two-phase
+// region found T 1e-3 K apart, and WATER's (h, p) search next to the triple
+// point h_bubble 32.16 or 38.48 J/kg, by the calls before.
+TEST(RTSolverDomain, SaturationSearchesDoNotDependOnTheCallBefore) {
+    using Search = void (*)(double, double, double, const double*, void*, double*, double*, double*, double*,
+                            double*, double*, double*, double*, double*, double*, double*, double*);
+    struct Row {
+        const char* medium;
+        Search f;
+        double target, a, b;  // the target, the bracket
+        double before[3];     // earlier searches' brackets' middles (p or T)
+    };
+    const Row rows[] = {
+        {"RUVEZOV.R407C", Vedur_VLEFluid_saturationProperties_sTxi, 1342.0100473147616, 314.5598211519428,
+         339.5598211519428, {320, 338, 330}},
+        {"RUVEZOV.R407C", Vedur_VLEFluid_saturationProperties_spxi, 1342.0100473147616, 1418532.33, 4255596.99,
+         {1.5e6, 4e6, 3.1e6}},
+        {"RUVEZOV.R407C", Vedur_VLEFluid_saturationProperties_hpxi, 283589.43281287956, 1103808.75, 3311426.25,
+         {1.2e6, 3.2e6, 2.5e6}},
+        {"RUVEZOV.WATER", Vedur_VLEFluid_saturationProperties_hpxi, 35.319183206566244, 306.10339058445396,
+         918.31017175336188, {620, 900, 700}},
+    };
+    auto search = [](const Row& row, double target, double a, double b, void* o, double* out) {
+        double xl, xv;
+        row.f(target, a, b, nullptr, o, out, out + 1, out + 2, out + 3, out + 4, &xl, out + 5, out + 6, out + 7,
+              out + 8, out + 9, &xv);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.medium << " " << row.target);
+        double fresh[10];
+        {
+            Object o(row.medium, 7);
+            search(row, row.target, row.a, row.b, o.o, fresh);
+        }
+        for (double middle : row.before) {
+            Object o(row.medium, 7);
+            // A saturated state at the earlier middle, held by the record.
+            double earlier[10];
+            const double half = 0.5 * (row.b - row.a);
+            search(row, row.target, middle - 0.01 * half, middle + 0.01 * half, o.o, earlier);
+            search(row, row.target * 0.999, row.a, row.b, o.o, earlier);
+            double after[10];
+            search(row, row.target, row.a, row.b, o.o, after);
+            for (int k = 0; k < 10; ++k) EXPECT_EQ(after[k], fresh[k]) << "output " << k << ", before " << middle;
+        }
+    }
+}
+
 }  // namespace test_rt_solver_domain

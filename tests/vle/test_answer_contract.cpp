@@ -202,3 +202,120 @@ TEST(AnswerContract, TwoPhaseSpeedOfSoundWithoutPositiveInverseSquareIsRefused) 
 }
 
 }  // namespace test_answer_contract
+
+namespace test_answer_contract {
+
+// A record made with COMPUTETRANSPORTPROPERTIES=FALSE refused viscosity,
+// conductivity and Prandtl number until a transport block had switched its
+// transport on, and answered them after it: the same call gave -1 on a fresh
+// object and a value after earlier calls. A transport accessor asks for
+// transport as the blocks do: the value, fresh or after the block.
+TEST(AnswerContract, TransportOfARecordWithoutTransportDependsOnTheInputsAlone) {
+    struct Case {
+        const char* name;
+        double p, T;
+    } cases[] = {{"VEDUR.DIMETHYLETHER(COMPUTETRANSPORTPROPERTIES=FALSE)", 3057565.3475206979, 250},
+                 {"VEDUR.AMMONIA(COMPUTETRANSPORTPROPERTIES=FALSE)", 2e7, 300}};
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        auto accessors = [&](void* o) {
+            const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(c.p, c.T, nullptr, o);
+            const double d = Vedur_VLEFluidObjectFunctions_density_pTxi(c.p, c.T, nullptr, o);
+            return std::vector<double>{Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(c.p, c.T, nullptr, o),
+                                       Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(c.p, c.T, nullptr, o),
+                                       Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(c.p, c.T, nullptr, o),
+                                       Vedur_VLEFluidObjectFunctions_dynamicViscosity_phxi(c.p, h, nullptr, o),
+                                       Vedur_VLEFluidObjectFunctions_thermalConductivity_dTxi(d, c.T, nullptr, o)};
+        };
+        Object fresh(c.name), used(c.name);
+        const std::vector<double> first = accessors(fresh.o);
+        double Pr, lambda, eta, sigma;
+        Vedur_VLEFluid_transportProperties_pTxi(c.p, c.T, nullptr, used.o, &Pr, &lambda, &eta, &sigma);
+        const std::vector<double> after = accessors(used.o);
+        ASSERT_EQ(first.size(), after.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_GT(first[i], 0) << c.name << " accessor " << i;
+            EXPECT_EQ(first[i], after[i]) << c.name << " accessor " << i;
+        }
+        EXPECT_EQ(first[0], eta) << c.name;
+        EXPECT_EQ(first[1], lambda) << c.name;
+        // By name, as the object.
+        EXPECT_EQ(Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(c.p, c.T, nullptr, c.name, 1), first[0]) << c.name;
+        EXPECT_EQ(errors(capture), 0) << c.name << ": " << capture.texts()[0];
+    }
+}
+
+// DEACTIVATETWOPHASEREGION=TRUE held for objects only: by name the same
+// medium answered saturation members its objects refuse (a bubble density
+// of dimethyl carbonate at 599 K, above its critical point, of 360.3116).
+// By name the medium answers as its object: the refusal with one error.
+TEST(AnswerContract, ADeactivatedTwoPhaseRegionHoldsByName) {
+    struct Case {
+        const char* name;
+        double T, p;
+    } cases[] = {{"VEDUR.DIMETHYLCARBONATE(REF=ASHRAE,DEACTIVATETWOPHASEREGION=TRUE)", 450, 3435.5533192305561},
+                 {"VEDUR.ETHANE(REF=TRP,DEACTIVATETWOPHASEREGION=TRUE)", 250, 1e6}};
+    for (const Case& c : cases) {
+        Object o(c.name);
+        const std::vector<std::function<double(void)>> byName = {
+            [&] { return Vedur_VLEFluidFunctions_bubbleDensity_Txi(c.T, nullptr, c.name, 1); },
+            [&] { return Vedur_VLEFluidFunctions_dewDensity_Txi(c.T, nullptr, c.name, 1); },
+            [&] { return Vedur_VLEFluidFunctions_bubblePressure_Txi(c.T, nullptr, c.name, 1); },
+            [&] { return Vedur_VLEFluidFunctions_bubbleSpecificEnthalpy_pxi(c.p, nullptr, c.name, 1); },
+            [&] { return Vedur_VLEFluidFunctions_dewTemperature_pxi(c.p, nullptr, c.name, 1); }};
+        const std::vector<std::function<double(void)>> onObject = {
+            [&] { return Vedur_VLEFluidObjectFunctions_bubbleDensity_Txi(c.T, nullptr, o.o); },
+            [&] { return Vedur_VLEFluidObjectFunctions_dewDensity_Txi(c.T, nullptr, o.o); },
+            [&] { return Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(c.T, nullptr, o.o); },
+            [&] { return Vedur_VLEFluidObjectFunctions_bubbleSpecificEnthalpy_pxi(c.p, nullptr, o.o); },
+            [&] { return Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(c.p, nullptr, o.o); }};
+        for (size_t i = 0; i < byName.size(); ++i) {
+            MessageCapture capture;
+            const double object = onObject[i]();
+            const double named = byName[i]();
+            EXPECT_EQ(object, -1) << c.name << " member " << i;
+            EXPECT_EQ(named, object) << c.name << " member " << i;
+            EXPECT_EQ(errors(capture), 2) << c.name << " member " << i;
+        }
+        // One-phase states stay answered by name.
+        MessageCapture capture;
+        EXPECT_GT(Vedur_VLEFluidFunctions_density_pTxi(1e5, c.T + 100, nullptr, c.name, 1), 0) << c.name;
+        EXPECT_EQ(errors(capture), 0) << c.name;
+    }
+}
+
+}  // namespace test_answer_contract
+
+namespace test_answer_contract {
+
+// A record with its two-phase region deactivated (flag 8) holds no
+// saturated states; the (p, s) and (p, h) searches of a vapour just above its
+// dew line then started below it, in the liquid, and failed with "Could not
+// find T and rho" on a fresh object, where an object that had computed a
+// state nearby answered. Fresh, the state of the same inputs as with the
+// two-phase region active (the same double).
+TEST(AnswerContract, VapourSearchesWithTheTwoPhaseRegionDeactivatedNeedNoEarlierState) {
+    struct Case {
+        const char* name;
+        double p, T;
+    } cases[] = {{"VEDUR.R407CPPF", 6335.1946885640782, 200.0000014742343},
+                 {"VEDUR.NITROUSOXIDE(REF=NBP)", 4273119.917899644, 465.95945097138747},
+                 // A liquid at the same end of the range stays found.
+                 {"VEDUR.R407CPPF", 825795.8823876176, 200.00001085871361}};
+    for (const Case& c : cases) {
+        Object active(c.name, 7);
+        const double s = Vedur_VLEFluidObjectFunctions_specificEntropy_pTxi(c.p, c.T, nullptr, active.o);
+        const double h = Vedur_VLEFluidObjectFunctions_specificEnthalpy_pTxi(c.p, c.T, nullptr, active.o);
+        const double dS = Vedur_VLEFluidObjectFunctions_density_psxi(c.p, s, nullptr, active.o);
+        const double dH = Vedur_VLEFluidObjectFunctions_density_phxi(c.p, h, nullptr, active.o);
+        ASSERT_GT(dS, 0) << c.name;
+        ASSERT_GT(dH, 0) << c.name;
+        MessageCapture capture;
+        Object offS(c.name, 15), offH(c.name, 15);
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_psxi(c.p, s, nullptr, offS.o), dS) << c.name;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(c.p, h, nullptr, offH.o), dH) << c.name;
+        EXPECT_EQ(errors(capture), 0) << c.name << ": " << capture.texts()[0];
+    }
+}
+
+}  // namespace test_answer_contract

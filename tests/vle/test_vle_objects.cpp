@@ -116,9 +116,10 @@ TEST_F(VleObjects, CreationFlagsAndOptionWords) {
         EXPECT_EQ(r->deactivateTwoPhaseRegion, c.twoPhaseOff) << c.name;
         Vedur_VLEFluid_destroyExternalObject(o);
     }
-    // The solver's default record keeps its two-phase region for the option word.
+    // The option word holds by name too: the solver's default record (that
+    // of the name-based calls of this name) has its two-phase region off.
     void* o = Vedur_VLEFluid_createExternalObject("TOY(DEACTIVATETWOPHASEREGION=TRUE)", 7, nullptr, 1, nullptr);
-    EXPECT_FALSE(record(o)->solver()->defaultProperties->deactivateTwoPhaseRegion);
+    EXPECT_TRUE(record(o)->solver()->defaultProperties->deactivateTwoPhaseRegion);
     void* s = Vedur_VLEFluid_createExternalObject("TOY(SMOOTHDENSITY=TRUE)", 7, nullptr, 1, nullptr);
     EXPECT_TRUE(record(s)->smoothDensity);
     Vedur_VLEFluid_destroyExternalObject(o);
