@@ -17,6 +17,11 @@
 #     README.md, "| family | speed |", ready to paste into its speed column
 #     (tests/docs checks that README.md quotes the committed output,
 #     bench/readme_figures.out).
+#   - "## Sizes": the sizes of the build's libzelmo.so and of the package
+#     that "cmake --install" of the build lays out (the data file, the
+#     headers, the whole package), in MB of 10^6 bytes, which README.md's
+#     "Installing" quotes (also made anew with ZELMO_FIGURES_FROM: sizes
+#     need no benchmark).
 # Takes about a quarter of an hour.
 #
 #   ZELMO_FIGURES_FROM=bench/readme_figures.out bench/readme_figures.sh > figures.out
@@ -141,19 +146,36 @@ echo
 s=bench_solver_ph/stepping
 t=bench_table_media
 w=bench_water_ammonia/BM_TemperatureDensityEntropy_ph
-echo "| VLE fluids: Helmholtz equations | one-phase (p, h) step of T, d, s on an object $(us $s/R134A_superheated_object) µs (R134A vapour) to $(us $s/WATER_subcooled_object) µs (liquid water), two-phase $(us bench_solver_ph/twoPhase/R134A_twophase_object bench_solver_ph/twoPhase/WATER_twophase_object bench_solver_ph/twoPhase/CO2_twophase_object) µs; one equation-of-state evaluation with all derivatives $(us bench_getstate/getStateAll/WATER_liquid bench_getstate/getStateAll/WATER_vapour bench_getstate/getStateAll/CO2_supercritical bench_getstate/getStateAll/R134A_liquid) µs (bench_solver_ph, bench_getstate) |"
-echo "| Gases and moist air | full (p, T) state $(us bench_gas_state/fullState/moistAir_pT) µs (moist air) to $(us bench_gas_state/fullState/nasa4_pT) µs (four NASA species); density by object $(us bench_gas_functions/ObjectDensity_pTxi_varying) µs, by name $(us bench_gas_functions/NameBasedDensity_pTxi_varying) µs (bench_gas_state, bench_gas_functions) |"
-echo "| Liquids | density on an object $(us bench_liquid_functions/objectDensity) µs, by name $(us bench_liquid_functions/nameBasedDensity) µs; T from h $(us bench_liquid_functions/objectTemperatureFromEnthalpy/pure bench_liquid_functions/objectTemperatureFromEnthalpy/mixture) µs (bench_liquid_functions) |"
-echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs; with a new pressure at every state $(us $(awk '$1 ~ /^bench_table_media\/domeSteps\/g_/ { print $1 }' "$medians")) µs (bench_table_media) |"
-echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs one-phase, $(us $w/1/0) µs two-phase (bench_water_ammonia); refrigerant-oil (Thome) $(us bench_oil/stepping/oil_liquid bench_oil/stepping/oil_vapour bench_oil/stepping/oil_two_phase) µs (bench_oil) |"
+# Each figure names the benchmarks it is the median of (a range: the
+# smallest and the largest median of those named), which tests/docs holds.
+echo "| VLE fluids: Helmholtz equations | one-phase (p, h) step of T, d, s on an object $(us $s/R134A_superheated_object) µs (R134A vapour) to $(us $s/WATER_subcooled_object) µs (liquid water) (\`$s/R134A_superheated_object, $s/WATER_subcooled_object\`), two-phase $(us bench_solver_ph/twoPhase/R134A_twophase_object bench_solver_ph/twoPhase/WATER_twophase_object bench_solver_ph/twoPhase/CO2_twophase_object) µs (\`bench_solver_ph/twoPhase/*\`); one equation-of-state evaluation with all derivatives $(us bench_getstate/getStateAll/WATER_liquid bench_getstate/getStateAll/WATER_vapour bench_getstate/getStateAll/CO2_supercritical bench_getstate/getStateAll/R134A_liquid) µs (\`bench_getstate/getStateAll/*\`) |"
+echo "| Gases and moist air | full (p, T) state $(us bench_gas_state/fullState/moistAir_pT) µs (moist air) to $(us bench_gas_state/fullState/nasa4_pT) µs (four NASA species) (\`bench_gas_state/fullState/moistAir_pT, bench_gas_state/fullState/nasa4_pT\`); density by object $(us bench_gas_functions/ObjectDensity_pTxi_varying) µs (\`bench_gas_functions/ObjectDensity_pTxi_varying\`), by name $(us bench_gas_functions/NameBasedDensity_pTxi_varying) µs (\`bench_gas_functions/NameBasedDensity_pTxi_varying\`) |"
+echo "| Liquids | density on an object $(us bench_liquid_functions/objectDensity) µs (\`bench_liquid_functions/objectDensity\`), by name $(us bench_liquid_functions/nameBasedDensity) µs (\`bench_liquid_functions/nameBasedDensity\`); T from h $(us bench_liquid_functions/objectTemperatureFromEnthalpy/pure bench_liquid_functions/objectTemperatureFromEnthalpy/mixture) µs (\`bench_liquid_functions/objectTemperatureFromEnthalpy/*\`) |"
+echo "| Table media (spline, linear, bicubic) | step of T, d, s at fixed p $(us $(awk '$1 ~ /^bench_table_media\/objectSteps\/a_/ { print $1 }' "$medians")) µs (\`$t/objectSteps/a_*\`); with a new pressure at every state $(us $(awk '$1 ~ /^bench_table_media\/domeSteps\/g_/ { print $1 }' "$medians")) µs (\`$t/domeSteps/g_*\`) |"
+echo "| Mixtures | water-ammonia T, d, s at a new (p, h) $(us $w/0/0 $w/2/0) µs one-phase (\`$w/0/0, $w/2/0\`), $(us $w/1/0) µs two-phase (\`$w/1/0\`); refrigerant-oil (Thome) $(us bench_oil/stepping/oil_liquid bench_oil/stepping/oil_vapour bench_oil/stepping/oil_two_phase) µs (\`bench_oil/stepping/oil_*\`) |"
 c=bench_cubic_pressure_steps/states
-echo "| Cubic equations of state | a state of a mixture (one exported call): at a new pressure (p, T) $(us $c/binary_onePhase_pT_newPressure $c/ternary_twoPhase_pT_newPressure) µs, (p, h) $(us $c/binary_onePhase_ph_newPressure $c/ternary_twoPhase_ph_newPressure) µs; at the pressure of the call before (p, T) $(us $c/binary_onePhase_pT_repeatedPressure $c/ternary_twoPhase_pT_repeatedPressure) µs, (p, h) $(us $c/binary_onePhase_ph_repeatedPressure $c/ternary_twoPhase_ph_repeatedPressure) µs (binary one phase to ternary two phases, bench_cubic_pressure_steps) |"
+echo "| Cubic equations of state | a state of a mixture (one exported call): at a new pressure (p, T) $(us $c/binary_onePhase_pT_newPressure $c/ternary_twoPhase_pT_newPressure) µs (\`$c/binary_onePhase_pT_newPressure, $c/ternary_twoPhase_pT_newPressure\`), (p, h) $(us $c/binary_onePhase_ph_newPressure $c/ternary_twoPhase_ph_newPressure) µs (\`$c/binary_onePhase_ph_newPressure, $c/ternary_twoPhase_ph_newPressure\`); at the pressure of the call before (p, T) $(us $c/binary_onePhase_pT_repeatedPressure $c/ternary_twoPhase_pT_repeatedPressure) µs (\`$c/binary_onePhase_pT_repeatedPressure, $c/ternary_twoPhase_pT_repeatedPressure\`), (p, h) $(us $c/binary_onePhase_ph_repeatedPressure $c/ternary_twoPhase_ph_repeatedPressure) µs (\`$c/binary_onePhase_ph_repeatedPressure, $c/ternary_twoPhase_ph_repeatedPressure\`) (binary one phase to ternary two phases) |"
 echo "| REFPROP | that of the user's REFPROP library (not measured here: it is not part of libzelmo) |"
 v=bench_rt_vs_source
 sets="0 1 2 3 4 5"
-echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path, $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (bench_rt_properties); T, d and s of a state along a simulated cycle on \`RUVEZOV.\` objects $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:0; done)) µs, on their Helmholtz sources $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:1; done)) µs; at random states $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:0; done)) µs against $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:1; done)) µs (bench_rt_vs_source) |"
-echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs, a repeated call $(us bench_ntu/UnchangedInputs) µs (bench_ntu) |"
-echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs, with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (bench_delay) |"
+echo "| Real-time media | \`RT_\` temperature $(us bench_rt_properties/BM_TemperatureVapourPath) µs on a vapour path (\`bench_rt_properties/BM_TemperatureVapourPath\`), $(us bench_rt_properties/BM_TemperatureTwoPhasePath) µs two-phase (\`bench_rt_properties/BM_TemperatureTwoPhasePath\`); T, d and s of a state along a simulated cycle on \`RUVEZOV.\` objects $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:0; done)) µs (\`$v/BM_Cycle_Plain/set:*/medium:0\`), on their Helmholtz sources $(us $(for k in $sets; do echo $v/BM_Cycle_Plain/set:$k/medium:1; done)) µs (\`$v/BM_Cycle_Plain/set:*/medium:1\`); at random states $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:0; done)) µs (\`$v/BM_Random_Plain/set:*/medium:0\`) against $(us $(for k in $sets; do echo $v/BM_Random_Plain/set:$k/medium:1; done)) µs (\`$v/BM_Random_Plain/set:*/medium:1\`) |"
+echo "| NTU heat exchanger | three-zone split search $(us bench_ntu/ThreeZoneSplitSearch) µs (\`bench_ntu/ThreeZoneSplitSearch\`), a repeated call $(us bench_ntu/UnchangedInputs) µs (\`bench_ntu/UnchangedInputs\`) |"
+echo "| Delay buffer | store a sample and read one delayed value $(us bench_delay/BM_StoreAndOneQuery) µs (\`bench_delay/BM_StoreAndOneQuery\`), with 16 values $(us bench_delay/BM_StoreAnd16Queries) µs (\`bench_delay/BM_StoreAnd16Queries\`) |"
 echo "| Numeric helpers | not measured |"
+echo
+echo "## Sizes"
+echo
+package=$work/package
+if ! cmake --install "$build" --prefix "$package" >"$work/install" 2>&1; then
+    echo "$0: cmake --install $build failed:" >&2
+    tail -n 5 "$work/install" >&2
+    exit 1
+fi
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+echo "file MB"
+echo "libzelmo.so $(mb "$(stat -c %s "$build/lib/linux64/libzelmo.so")")"
+echo "AmWa.dat $(mb "$(stat -c %s "$package/Resources/Vedur/"*/AmWa.dat)")"
+echo "headers $(mb "$(du -sb "$package/Resources/Include" | cut -f1)")"
+echo "package $(mb "$(du -sb "$package" | cut -f1)")"
 # A figure without its benchmark (renamed or removed) fails the run.
 [ ! -e "$work/missing" ]

@@ -92,6 +92,51 @@ void reportMissingArgument(MessageRoute route, const char* functionName, const c
     report(route, functionName, "The argument %s is null. No result is computed.\n", argument);
 }
 
+void reportNoValue(MessageRoute route, const char* functionName, const char* medium, double result) {
+    const char* meaning = result == -1.0     ? "the medium cannot provide this value"
+                          : result == -1e300 ? "not computed"
+                          : result == 1e-20  ? "a property the model has not got"
+                                             : "a value out of reach of the model";
+    if (medium && *medium)
+        report(route, functionName, "The medium %s gives no value here: the result is %g (%s).\n", medium, result,
+               meaning);
+    else
+        report(route, functionName, "The medium gives no value here: the result is %g (%s).\n", result, meaning);
+}
+
+void reportPropertySwitchedOff(MessageRoute route, const char* functionName, const char* medium,
+                               const char* quantity, int flag, SwitchedOff off, const char* option) {
+    const bool surfaceTension = flag == kSurfaceTensionFlag;
+    const char* what = surfaceTension ? "surface tension" : "transport properties";
+    const char* them = surfaceTension ? "it" : "them";
+    if (!medium) medium = "?";
+    if (!option) option = "";
+    switch (off) {
+    case SwitchedOff::byOption:
+        report(route, functionName,
+               "The medium %s gives no %s here: the option %s of its name turns %s off for calls by name. Leave the "
+               "option out to get %s.\n",
+               medium, quantity, option, what, them);
+        break;
+    case SwitchedOff::objectOption:
+        report(route, functionName,
+               "The medium %s gives no %s here: the object computes no %s (the option %s of the medium name). Create "
+               "the object with flags | %d and without that option to get %s.\n",
+               medium, quantity, what, option, flag, them);
+        break;
+    case SwitchedOff::objectFlags:
+        report(route, functionName,
+               "The medium %s gives no %s here: the object computes no %s (its flags lack flag %d). Create the object "
+               "with flag %d set (flags | %d) to get %s.\n",
+               medium, quantity, what, flag, flag, flag, them);
+        break;
+    }
+}
+
+void reportMissingMediumName(MessageRoute route, const char* functionName) {
+    report(route, functionName, "No medium name is given (the name is null). No result is computed.\n");
+}
+
 namespace {
 
 // "p = 100000, h = 420000, xi = {0.5}" as the description of the call

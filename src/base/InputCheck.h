@@ -192,8 +192,45 @@ VEDUR_CHECK_INLINE void describeCallInputsInLine(Inputs inputs, const double* xi
     describeCallInputValues(n[0], v[0], n[1], v[1], n[2], v[2], n[3], v[3], xi, count);
 }
 
+// A marker of "no value" as a result: -1 (the medium cannot provide the
+// value), -1e300 (not computed), +-1e20 and 1e300 (a value out of reach),
+// 1e-20 (a property the model has not got).
+VEDUR_CHECK_INLINE bool isNoValueMarker(double r) {
+    return (r == -1.0) | (r == -1e300) | (r == 1e300) | (r == 1e20) | (r == -1e20) | (r == 1e-20);
+}
+// The one error of a call whose result is such a marker: "The medium <medium>
+// gives no value here: the result is <marker> (<what it means>)." (medium may
+// be null).
+VEDUR_CHECK_COLD void reportNoValue(MessageRoute route, const char* functionName, const char* medium, double result);
+// A checked call's result: a marker of a call that has not said why it gives
+// no value (a range warning is no reason) gets that error; the result is
+// returned as it is.
+VEDUR_CHECK_INLINE double noValueSaid(MessageRoute route, const char* functionName, const char* medium, double result) {
+    if (__builtin_expect(isNoValueMarker(result), false) && !callReportsFailure())
+        reportNoValue(route, functionName, medium, result);
+    return result;
+}
+
+// A property that the object (or the calls by name) computes without: the
+// transport properties (flag 1 of an object's flags) or the surface tension
+// (flag 4). The refusal names what gives the value: the flag to set, or the
+// option of the medium name to leave out.
+constexpr int kTransportFlag = 1;
+constexpr int kSurfaceTensionFlag = 4;
+enum class SwitchedOff {
+    objectFlags,   // the object was created without the flag
+    objectOption,  // the medium name's option turns it off for the object
+    byOption,      // the medium name's option turns it off for calls by name
+};
+// "The medium <medium> gives no <quantity> here: ..." with the remedy; option
+// is the option word that turns it off (for the two option cases).
+VEDUR_CHECK_COLD void reportPropertySwitchedOff(MessageRoute route, const char* functionName, const char* medium,
+                                                const char* quantity, int flag, SwitchedOff off, const char* option);
+
 // A required pointer argument (an output, a record) that is null.
 VEDUR_CHECK_COLD void reportMissingArgument(MessageRoute route, const char* functionName, const char* argument);
+// A call by name given a null medium name (the same text in every family).
+VEDUR_CHECK_COLD void reportMissingMediumName(MessageRoute route, const char* functionName);
 
 // The checks of a data-set function (a correlation of one row, no object):
 // its doubles, and its result, which is returned, or the sentinel after a
@@ -208,7 +245,10 @@ inline bool dataCallPossible(const char* functionName, Inputs inputs) {
 }
 inline double dataResult(const char* functionName, double value, double sentinel) {
     if (insideInternalCall()) return value;
+    // (A refusal ended the call at once: it said why.)
+    const bool open = dataCallFunction != nullptr;
     const bool possible = resultPossible(globalRoute(), functionName, value);
+    if (possible && open) noValueSaid(globalRoute(), functionName, nullptr, value);
     endDataCall();
     return possible ? value : sentinel;
 }

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 
@@ -78,6 +81,68 @@ __thread bool tHiddenText __attribute__((tls_model("initial-exec"))) = false;
 // the library again finishes its own call with pools of its own).
 thread_local int tFinishing = 0;
 
+// Sinks that create functions were given. A model hands the library its
+// own message functions when it creates an object; once the last object
+// created with them is destroyed, the model (and the code of its functions)
+// may be unloaded. Such a function is then retired: every record that still
+// names it (a plain object that took the sinks current at its creation, a
+// solver's record, a queued text) sends through the process's sink of the
+// text's level instead.
+//
+// The process's message (error) sink is the function last installed that is
+// still in use: the one of the latest create function whose objects live, or,
+// when there is none, the one of the tool (a redirect function, which also
+// forgets the creates before it: it was installed last), else printf.
+struct SinkUse {
+    int owners = 0;                // live objects created with it (and creations under way)
+    bool installedByTool = false;  // also installed by a redirect: never retired
+};
+struct SinkLifetimes {
+    std::mutex mutex;
+    std::unordered_map<const void*, SinkUse> uses;
+    std::unordered_set<const void*> retired;
+    std::unordered_map<const void*, Vedur::CreationSinks::Given> objects;  // object -> the functions it was given
+    // The functions create functions installed as the process's message and
+    // error sinks, in the order of their last installation, and the tool's.
+    std::vector<ModelicaFormatFunction> messageInstalls, errorInstalls;
+    ModelicaFormatFunction toolMessage = &defaultPrintSink, toolError = &defaultPrintSink;
+};
+SinkLifetimes& sinkLifetimes() {
+    static SinkLifetimes* instance = new SinkLifetimes();  // never destroyed: usable from exit handlers
+    return *instance;
+}
+std::atomic<bool> gAnySinkRetired{false};
+
+const void* address(ModelicaFormatFunction f) { return reinterpret_cast<const void*>(f); }
+const void* address(ErrorLevelFunction f) { return reinterpret_cast<const void*>(f); }
+
+// The live sinks of a text: a retired one is replaced by the process's sink
+// of the level (an error-level function by the process's one, else by the
+// printf-like sink of the level).
+void liveSinks(ModelicaFormatFunction& printSink, ErrorLevelFunction& levelSink, int level) {
+    if (!gAnySinkRetired.load(std::memory_order_acquire)) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    if (levelSink && l.retired.count(address(levelSink))) {
+        levelSink = gErrorLevelSink.load();
+        if (!levelSink && !printSink) printSink = level == 1 ? gMessageSink.load() : gErrorSink.load();
+    }
+    if (printSink && l.retired.count(address(printSink)))
+        printSink = level == 1 ? gMessageSink.load() : gErrorSink.load();
+}
+
+// Makes f the last installed of installs (taken out of its place first).
+void installLast(std::vector<ModelicaFormatFunction>& installs, ModelicaFormatFunction f) {
+    installs.erase(std::remove(installs.begin(), installs.end(), f), installs.end());
+    installs.push_back(f);
+}
+
+// The process's sinks from the installations (with the lock held).
+void updateProcessSinks(const SinkLifetimes& l) {
+    gMessageSink.store(l.messageInstalls.empty() ? l.toolMessage : l.messageInstalls.back());
+    gErrorSink.store(l.errorInstalls.empty() ? l.toolError : l.errorInstalls.back());
+}
+
 // Hands a finished text to its sink, or queues it while a library lock is
 // held.
 void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int level, const char* text) {
@@ -89,6 +154,7 @@ void send(ModelicaFormatFunction printSink, ErrorLevelFunction levelSink, int le
         }
         return;
     }
+    liveSinks(printSink, levelSink, level);
     if (levelSink)
         levelSink(text, level);
     else if (printSink)
@@ -176,9 +242,40 @@ void reportGlobal(int level, bool toErrorSink, const char* failureText, int pref
 
 }  // namespace
 
-void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) { gMessageSink.store(f ? f : &defaultPrintSink); }
-void Gb_setModelicaFormatError(ModelicaFormatFunction f) { gErrorSink.store(f ? f : &defaultPrintSink); }
-void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) { gErrorLevelSink.store(f); }
+namespace {
+// A function the tool installs is the process's for good (and live again
+// where a retired one was: a model loaded at its place).
+void installedByTool(SinkLifetimes& l, const void* f) {
+    if (!f) return;
+    l.retired.erase(f);
+    l.uses[f].installedByTool = true;
+}
+
+// The tool's sink: installed last, so it is the process's now (the functions
+// of create functions before it no longer are).
+void installToolSink(ModelicaFormatFunction f, ModelicaFormatFunction SinkLifetimes::*tool,
+                     std::vector<ModelicaFormatFunction> SinkLifetimes::*installs) {
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    installedByTool(l, address(f));
+    l.*tool = f ? f : &defaultPrintSink;
+    (l.*installs).clear();
+    updateProcessSinks(l);
+}
+}  // namespace
+
+void Gb_setModelicaFormatMessage(ModelicaFormatFunction f) {
+    installToolSink(f, &SinkLifetimes::toolMessage, &SinkLifetimes::messageInstalls);
+}
+void Gb_setModelicaFormatError(ModelicaFormatFunction f) {
+    installToolSink(f, &SinkLifetimes::toolError, &SinkLifetimes::errorInstalls);
+}
+void Gb_setDymosimErrorLevWrapper(ErrorLevelFunction f) {
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    installedByTool(l, address(f));
+    gErrorLevelSink.store(f);
+}
 ModelicaFormatFunction Gb_getModelicaFormatMessage() { return gMessageSink.load(); }
 ModelicaFormatFunction Gb_getModelicaFormatError() { return gErrorSink.load(); }
 ErrorLevelFunction Gb_getDymosimErrorLevWrapper() { return gErrorLevelSink.load(); }
@@ -196,15 +293,96 @@ void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceNa
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction) {
     resetCallbackFunctions(callbacks);
-    // The object keeps the functions it is given; for the others it follows
-    // the process's sinks as they are when it reports (null: the global one).
-    if (messageFunction) Gb_setModelicaFormatMessage(messageFunction);
-    callbacks->messageFunction = messageFunction;
-    if (errorFunction) Gb_setModelicaFormatError(errorFunction);
-    callbacks->errorFunction = errorFunction;
-    callbacks->errorLevelFunction = errorLevelFunction;
+    // The object keeps the functions it is given, and for the others the
+    // process's sinks as they are now; while the process has none of a
+    // tool's (the library's own printing), it follows the process's sinks
+    // as they are when it reports (null), so that an object made before the
+    // tool installed its functions uses them too.
+    const ModelicaFormatFunction currentMessage = gMessageSink.load();
+    const ModelicaFormatFunction currentError = gErrorSink.load();
+    callbacks->messageFunction =
+        messageFunction ? messageFunction : (currentMessage == &defaultPrintSink ? nullptr : currentMessage);
+    callbacks->errorFunction =
+        errorFunction ? errorFunction : (currentError == &defaultPrintSink ? nullptr : currentError);
+    callbacks->errorLevelFunction = errorLevelFunction ? errorLevelFunction : gErrorLevelSink.load();
     callbacks->instanceName = instanceName;
 }
+
+namespace Vedur {
+
+CreationSinks::CreationSinks(CallbackFunctions* callbacks, char* instanceName, ModelicaFormatFunction messageFunction,
+                             ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction)
+    : given_{messageFunction, errorFunction, errorLevelFunction} {
+    setCreationCallbackFunctions(callbacks, instanceName, messageFunction, errorFunction, errorLevelFunction);
+    if (!messageFunction && !errorFunction && !errorLevelFunction) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    for (const void* f : {address(messageFunction), address(errorFunction), address(errorLevelFunction)}) {
+        if (!f) continue;
+        l.retired.erase(f);
+        ++l.uses[f].owners;
+    }
+    // A given message or error function also becomes the process's sink (an
+    // error-level function is the object's only).
+    if (messageFunction) installLast(l.messageInstalls, messageFunction);
+    if (errorFunction) installLast(l.errorInstalls, errorFunction);
+    updateProcessSinks(l);
+}
+
+namespace {
+// The functions a creation was given are used by one object fewer: one
+// that no live object uses any more is retired, and the process's sinks it
+// replaced are put back where it is still the process's.
+void releaseGiven(const CreationSinks::Given& given) {
+    if (!given.message && !given.error && !given.errorLevel) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    for (const void* f : {address(given.message), address(given.error), address(given.errorLevel)}) {
+        if (!f) continue;
+        const auto use = l.uses.find(f);
+        if (use == l.uses.end() || use->second.owners <= 0 || --use->second.owners > 0) continue;
+        // No object uses it any more: no longer the process's sink.
+        const auto unused = [f](ModelicaFormatFunction g) { return address(g) == f; };
+        l.messageInstalls.erase(std::remove_if(l.messageInstalls.begin(), l.messageInstalls.end(), unused),
+                                l.messageInstalls.end());
+        l.errorInstalls.erase(std::remove_if(l.errorInstalls.begin(), l.errorInstalls.end(), unused),
+                              l.errorInstalls.end());
+        if (use->second.installedByTool) continue;
+        l.retired.insert(f);
+        gAnySinkRetired.store(true, std::memory_order_release);
+    }
+    updateProcessSinks(l);
+}
+}  // namespace
+
+void CreationSinks::keepFor(const void* object) {
+    if (!object || kept_) return;
+    kept_ = true;
+    if (!given_.message && !given_.error && !given_.errorLevel) return;
+    SinkLifetimes& l = sinkLifetimes();
+    std::lock_guard<std::mutex> guard(l.mutex);
+    l.objects[object] = given_;
+}
+
+CreationSinks::~CreationSinks() {
+    if (!kept_) releaseGiven(given_);
+}
+
+void releaseObjectSinks(const void* object) {
+    if (!object) return;
+    CreationSinks::Given given{nullptr, nullptr, nullptr};
+    {
+        SinkLifetimes& l = sinkLifetimes();
+        std::lock_guard<std::mutex> guard(l.mutex);
+        const auto it = l.objects.find(object);
+        if (it == l.objects.end()) return;
+        given = it->second;
+        l.objects.erase(it);
+    }
+    releaseGiven(given);
+}
+
+}  // namespace Vedur
 
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source) {
     if (!destination) return 0;
@@ -707,6 +885,20 @@ void callErrors(std::string& out) {
     }
 }
 
+bool callReportsFailure() {
+    using Kind = MessageCollector::Kind;
+    // The texts of the exported call, or of the data-set call, under way.
+    TextPool& pool = !currentExportedFunction && dataCallFunction ? tDataTexts : tCallTexts;
+    size_t detail = pool.count;
+    for (size_t k = 0; k < pool.count; ++k) {
+        if (pool.items[k].kind == Kind::Error) return true;
+        if (pool.items[k].kind == Kind::Detail) detail = k;
+    }
+    if (detail == pool.count) return false;
+    pool.items[detail].kind = Kind::Error;
+    return true;
+}
+
 void finishCallMessages(const char* function, const CallbackFunctions* route, int objectID) {
     pendingCallTexts = 0;
     finishPool(tCallTexts, tCallSpare, &tCallInputs, function, route, objectID);
@@ -738,6 +930,7 @@ void flushDeferredMessages() {
         int level = tQueue.front().level;
         snprintf(text, sizeof text, "%s", tQueue.front().text.c_str());
         tQueue.pop_front();
+        liveSinks(printSink, levelSink, level);
         if (levelSink)
             levelSink(text, level);
         else if (printSink)

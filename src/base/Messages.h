@@ -40,12 +40,13 @@ ErrorLevelFunction Gb_getDymosimErrorLevWrapper();
 void resetCallbackFunctions(CallbackFunctions* callbacks);
 int copyCallbackFunctions(CallbackFunctions* destination, const CallbackFunctions* source);
 void destroyCallbackFunctions(CallbackFunctions* callbacks);
-// The route of a new external object: a given message or error function is
-// the object's and also becomes the process-wide sink; without one the
-// object follows the process-wide sink as it is when a message is sent (so
-// an object made before the tool's functions were installed uses them too);
-// likewise the error-level function. The instance name is borrowed (the
-// object copies it).
+// The route of a new external object: the functions it is given, and for
+// the others the process's sinks current at its creation (the message and
+// error sinks only once the tool has installed its own: before that, the
+// object follows the process's sinks as they are when it reports, so that
+// an object made before the tool's functions were installed uses them too).
+// The instance name is borrowed (the object copies it). Create functions
+// use Vedur::CreationSinks, which also installs the given functions.
 void setCreationCallbackFunctions(CallbackFunctions* callbacks, char* instanceName,
                                   ModelicaFormatFunction messageFunction, ModelicaFormatFunction errorFunction,
                                   ErrorLevelFunction errorLevelFunction);
@@ -103,6 +104,38 @@ void Gb_msn_initialize();
 constexpr int GB_MESSAGE_BUFFER_SIZE = 4096;
 
 namespace Vedur {
+
+// The sinks of a create function (see setCreationCallbackFunctions): a
+// given message or error function also becomes the process's sink. The
+// functions belong to the object created with them: once the last object
+// created with a function is destroyed (releaseObjectSinks), the function
+// is no longer called (its model may be unloaded): a record that still
+// names it sends through the process's sink of the level instead, and the
+// process's sink it replaced is put back where it is still the process's.
+// A creation that makes no object (the destructor without keepFor) puts
+// them back at once.
+class CreationSinks {
+public:
+    struct Given {
+        ModelicaFormatFunction message;
+        ModelicaFormatFunction error;
+        ErrorLevelFunction errorLevel;
+    };
+    CreationSinks(CallbackFunctions* callbacks, char* instanceName, ModelicaFormatFunction messageFunction,
+                  ModelicaFormatFunction errorFunction, ErrorLevelFunction errorLevelFunction);
+    ~CreationSinks();
+    // The object made: the functions are its own until it is destroyed.
+    void keepFor(const void* object);
+    CreationSinks(const CreationSinks&) = delete;
+    CreationSinks& operator=(const CreationSinks&) = delete;
+
+private:
+    Given given_;
+    bool kept_ = false;
+};
+// The destruction of an object: the functions it was created with are used
+// by one object fewer (nothing for an object created without any).
+void releaseObjectSinks(const void* object);
 
 // While a thread holds a library lock, its messages are queued instead of
 // delivered, so that no callback ever runs under a lock (a tool's error
@@ -255,6 +288,13 @@ bool callInputsDescribed();
 // errors it has raised so far, joined as its message would join them.
 const std::string& callInputs();
 void callErrors(std::string& out);
+// Whether the current call has said why it fails: true when it holds an
+// error; a call that holds none but a failed numerical step (a detail)
+// gets that step as its error (so that a warning beside it does not turn
+// the call's message into a warning), and true. False when it holds no
+// error or detail (a range warning alone does not say why a call fails):
+// the caller then sends the error.
+bool callReportsFailure();
 
 // A reason as the end of a sentence: a full stop appended where it ends
 // without one.

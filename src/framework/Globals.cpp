@@ -137,11 +137,34 @@ std::string Gb_resolveLibraryFile(const char* path) {
     return realpath(path, resolved) ? std::string(resolved) : std::string(path);
 }
 
-void Gb_setStandardPaths() {
+namespace {
+
+// The library's own file as the loader named it (dladdr), resolved.
+std::string ownLibraryFileNow() {
     Dl_info info;
-    std::string ownFile;
-    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) != 0)
-        ownFile = Gb_resolveLibraryFile(info.dli_fname);
+    if (dladdr(reinterpret_cast<void*>(&Gb_setStandardPaths), &info) == 0) return std::string();
+    return Gb_resolveLibraryFile(info.dli_fname);
+}
+
+// The same, resolved while the library is loaded: a loader may name the
+// file relative to the folder the process is in then ("./linux64/..."),
+// which a later change of folder would make meaningless. (A plain buffer:
+// filled before or after the other initialisers of the library, it needs
+// none of its own.)
+char gOwnFileAtLoad[PATH_MAX];
+
+__attribute__((constructor)) void resolveOwnFileAtLoad() {
+    const std::string file = ownLibraryFileNow();
+    if (!file.empty() && file[0] == '/' && file.size() < sizeof gOwnFileAtLoad)
+        std::memcpy(gOwnFileAtLoad, file.c_str(), file.size() + 1);
+}
+
+}  // namespace
+
+std::string Gb_ownLibraryFile() { return gOwnFileAtLoad[0] ? std::string(gOwnFileAtLoad) : ownLibraryFileNow(); }
+
+void Gb_setStandardPaths() {
+    const std::string ownFile = Gb_ownLibraryFile();
     Gb_setStandardPathsFor(ownFile.empty() ? nullptr : ownFile.c_str(), getenv("VedurDataPath"));
 }
 

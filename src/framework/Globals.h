@@ -23,6 +23,9 @@ void Gb_setStandardPathsFor(const char* ownLibraryFile, const char* environmentV
 // resolved, as an absolute path; the text itself when it cannot be resolved,
 // empty for null or an empty text.
 std::string Gb_resolveLibraryFile(const char* path);
+// The library's own file, resolved when the library was loaded (so that a
+// change of folder before the first call loses nothing).
+std::string Gb_ownLibraryFile();
 // The standard candidates for a library file (or null when unknown) and a
 // value of the environment variable VedurDataPath (or null), in search order.
 std::vector<std::string> Gb_buildStandardPaths(const char* ownLibraryFile, const char* environmentValue);

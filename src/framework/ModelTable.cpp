@@ -61,8 +61,7 @@ void reportModelRefusal(const CallbackFunctions* callbacks, const char* function
     const std::string shown = mediumName ? mediumName : "(null)";
     const std::string because = asSentence(reason);
     if (!mediumName)
-        terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
-                              "No medium name is given (the name is null). No result is computed.\n");
+        reportMissingMediumName({callbacks, -2}, reportingFunction(functionName));
     else if (because.empty())
         terrInstanceClassID_c(callbacks, 1, instanceOf(callbacks), reportingFunction(functionName), -2,
                               "The medium \"%s\" could not be instantiated. No result is computed.\n",

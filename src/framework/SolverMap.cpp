@@ -1,6 +1,7 @@
 #include "framework/SolverMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <condition_variable>
 #include <cstdio>
@@ -29,6 +30,9 @@ const char* const kFunctionName = "SolverMap::getFluidSolver";
 
 struct Entry {
     std::shared_ptr<FluidSolver> solver;
+    // The lock of the medium's calls by name (kept with the key, also for a
+    // solver built again after the memory was freed).
+    std::shared_ptr<LibraryMutex> callLock = std::make_shared<LibraryMutex>();
     bool constructing = false;
     std::thread::id builder;
     std::string options0;  // options of the first component, for the flags
@@ -50,6 +54,58 @@ struct Registry {
 Registry& registry() {
     static Registry* instance = new Registry();  // never destroyed: usable from exit handlers
     return *instance;
+}
+
+// Raised whenever a solver leaves the registry: the requests each thread
+// remembers (below) hold only while it is unchanged.
+std::atomic<uint64_t> gRegistryGeneration{1};
+
+// The last requests of a thread for media of one component or a caller's
+// count of several (not a fixed mixing ratio, whose fractions are part of
+// the request): a call by name repeats its name at every step, and finds its
+// solver here without the registry's lock, which all threads share. Holds
+// no solver alive (weak references): freeing the memory frees the solvers.
+struct RememberedRequest {
+    std::string name;
+    int nc = 0;
+    uint64_t generation = 0;
+    std::weak_ptr<FluidSolver> solver;
+    std::weak_ptr<LibraryMutex> callLock;
+    std::string options0;
+};
+constexpr int kRememberedRequests = 4;
+thread_local RememberedRequest tRemembered[kRememberedRequests];
+thread_local int tNextRemembered = 0;
+
+bool rememberable(const char* name, int nc) {
+    if (nc > 1) return true;
+    for (const char* c = name; *c; ++c)
+        if (*c == '|') return false;
+    return true;
+}
+
+SolverRef rememberedRequest(const char* name, int nc, int flags, int& ncOut) {
+    const uint64_t generation = gRegistryGeneration.load(std::memory_order_acquire);
+    for (RememberedRequest& r : tRemembered) {
+        if (r.generation != generation || r.nc != nc || r.name != name) continue;
+        std::shared_ptr<FluidSolver> solver = r.solver.lock();
+        std::shared_ptr<LibraryMutex> lock = r.callLock.lock();
+        if (!solver || !lock) return SolverRef();
+        ncOut = solver->nc;
+        return SolverRef::make(std::move(solver), flags, r.options0, std::move(lock));
+    }
+    return SolverRef();
+}
+
+void rememberRequest(const char* name, int nc, const SolverRef& ref, uint64_t generation) {
+    RememberedRequest& r = tRemembered[tNextRemembered];
+    tNextRemembered = (tNextRemembered + 1) % kRememberedRequests;
+    r.name = name;
+    r.nc = nc;
+    r.generation = generation;
+    r.solver = ref.sharedSolver();
+    r.callLock = ref.sharedCallLock();
+    r.options0 = ref.options0();
 }
 
 // A medium name as messages show it: names longer than a message line can
@@ -115,8 +171,8 @@ std::string unknownNameReason(const std::vector<std::string>& library, const std
 
 // The reference handed out for a registered solver; none, after a message
 // with the medium name and the reason, for a solver whose construction failed.
-SolverRef serve(const std::shared_ptr<FluidSolver>& solver, int flags, const std::string& options0,
-                const CallbackFunctions* callbacks, const char* name, int& ncOut) {
+SolverRef serve(const Entry& entry, int flags, const CallbackFunctions* callbacks, const char* name, int& ncOut) {
+    const std::shared_ptr<FluidSolver>& solver = entry.solver;
     if (solver->constructionFailed()) {
         ncOut = -1;
         reportRefusal(callbacks, "The medium \"%s\" cannot be used: %s. No result is computed.\n",
@@ -124,7 +180,7 @@ SolverRef serve(const std::shared_ptr<FluidSolver>& solver, int flags, const std
         return SolverRef();
     }
     ncOut = solver->nc;
-    return SolverRef::make(solver, flags, options0);
+    return SolverRef::make(solver, flags, entry.options0, entry.callLock);
 }
 
 // Number of components of a VLE medium name (its "|" count plus one).
@@ -224,6 +280,16 @@ void SolverRef::applyFlags() const {
     if (solver_) applyRegistryFlags(solver_->defaultProperties, flags_, options0_);
 }
 
+void SolverRef::applyFlagsLocked() const {
+    if (!solver_) return;
+    if (callLock_->heldByCurrentThread()) {
+        applyFlags();
+        return;
+    }
+    std::lock_guard<LibraryMutex> guard(*callLock_);
+    applyFlags();
+}
+
 SolverMap& SolverMap::instance() {
     static SolverMap* map = [] {
         Gb_initialize();
@@ -234,8 +300,21 @@ SolverMap& SolverMap::instance() {
 
 SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const double* xi, int nc, int& ncOut,
                                     const CallbackFunctions* callbacks) {
-    instance();
     const char* name = mediumName ? mediumName : "";
+    const bool remember = nc >= 1 && nc <= kMaxRequestComponents && rememberable(name, nc);
+    if (remember) {
+        SolverRef ref = rememberedRequest(name, nc, flags, ncOut);
+        if (ref) return ref;
+    }
+    const uint64_t generation = gRegistryGeneration.load(std::memory_order_acquire);
+    SolverRef ref = lookUp(name, flags, xi, nc, ncOut, callbacks);
+    if (remember && ref && !ref->constructionFailed()) rememberRequest(name, nc, ref, generation);
+    return ref;
+}
+
+SolverRef SolverMap::lookUp(const char* name, int flags, const double* xi, int nc, int& ncOut,
+                            const CallbackFunctions* callbacks) {
+    instance();
     if (nc < 1 || nc > kMaxRequestComponents) {
         ncOut = -1;
         std::lock_guard<LibraryMutex> guard(lock_solvermap);  // messages after the unlock, as always
@@ -260,8 +339,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     }
     if (cacheable) {
         auto hit = reg.requests.find(request);
-        if (hit != reg.requests.end() && hit->second->solver)
-            return serve(hit->second->solver, flags, hit->second->options0, callbacks, name, ncOut);
+        if (hit != reg.requests.end() && hit->second->solver) return serve(*hit->second, flags, callbacks, name, ncOut);
     }
 
     std::vector<std::string> medium, library, options;
@@ -311,7 +389,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         Entry& entry = it->second;
         if (entry.solver) {
             remember(entry);
-            return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
+            return serve(entry, flags, callbacks, name, ncOut);
         }
         if (entry.builder == std::this_thread::get_id()) {
             // A constructor asked for its own medium.
@@ -407,7 +485,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
         auto done = reg.entries.find(finalKey);
         if (done != reg.entries.end() && done->second.solver) {
             if (cacheable) reg.requests[request] = &done->second;
-            return serve(done->second.solver, flags, done->second.options0, callbacks, name, ncOut);
+            return serve(done->second, flags, callbacks, name, ncOut);
         }
     }
     // The option words: each one the class does not read, or a value the
@@ -448,7 +526,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     Entry& entry = reg.entries[finalKey];
     if (finalKey != key && entry.solver) {  // built meanwhile under another name
         if (cacheable) reg.requests[request] = &entry;
-        return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
+        return serve(entry, flags, callbacks, name, ncOut);
     }
     // A solver whose construction failed is registered as well: it is not
     // built again, and every request is told why it cannot be used (its
@@ -460,7 +538,7 @@ SolverRef SolverMap::getFluidSolver(const char* mediumName, int flags, const dou
     entry.solver = solver;
     entry.options0 = options.empty() ? std::string() : options[0];
     remember(entry);
-    return serve(entry.solver, flags, entry.options0, callbacks, name, ncOut);
+    return serve(entry, flags, callbacks, name, ncOut);
 }
 
 int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
@@ -481,10 +559,7 @@ int SolverMap::isValidVLEFluid(const char* mediumName, int* nc) {
     InternalCallScope placeholder;  // the dummy fractions are no caller's input
     SolverRef ref = getFluidSolver(mediumName, 5, dummy.data(), n, ncOut, nullptr);
     if (!ref) return 0;
-    {
-        std::lock_guard<LibraryMutex> guard(lock_vle);
-        ref.applyFlags();
-    }
+    ref.applyFlagsLocked();
     if (nc) *nc = ncOut;
     return 1;
 }
@@ -496,6 +571,7 @@ void SolverMap::deleteFluidSolver(FluidSolver* solver) {
     for (auto it = reg.entries.begin(); it != reg.entries.end(); ++it) {
         if (it->second.solver.get() == solver && solver) {
             released = std::move(it->second.solver);
+            gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
             for (auto r = reg.requests.begin(); r != reg.requests.end();)
                 r = r->second == &it->second ? reg.requests.erase(r) : std::next(r);
             reg.entries.erase(it);
@@ -525,6 +601,7 @@ void freeSolverMap() {
         for (auto& e : reg.entries)
             if (e.second.solver) released.push_back(std::move(e.second.solver));
         reg.requests.clear();
+        gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     released.clear();
 }

@@ -16,9 +16,11 @@ class RefrigerantProperties;
 
 // Guards the registry (and the gas and liquid model table).
 extern LibraryMutex lock_solvermap;
-// Serialises name-based VLE calls and the creation and destruction of VLE
-// objects. Lock order: lock_vle may be held while lock_solvermap is taken,
-// never the other way round.
+// Serialises the creation and destruction of VLE objects. Calls by name of
+// one medium are serialised by the medium's own lock (SolverRef::callLock),
+// so that calls of different media do not wait for each other. Lock order:
+// lock_vle, then a medium's lock, then lock_solvermap; never the other way
+// round.
 extern LibraryMutex lock_vle;
 
 // Largest component count of a request.
@@ -36,22 +38,33 @@ public:
     // Sets the four switches of the solver's default record from the
     // request's flags and the options of the name's first component. The
     // default record is shared by all name-based calls: call this while
-    // holding lock_vle.
+    // holding the medium's lock (callLock).
     void applyFlags() const;
+    // The same, taking the medium's lock for it (unless this thread holds it).
+    void applyFlagsLocked() const;
+    // The lock of the medium's calls by name: they compute on the solver's
+    // default record one at a time. Every medium (every registry key) has
+    // its own.
+    LibraryMutex& callLock() const { return *callLock_; }
+    const std::shared_ptr<FluidSolver>& sharedSolver() const { return solver_; }
+    const std::shared_ptr<LibraryMutex>& sharedCallLock() const { return callLock_; }
     // The options of the name's first component, as the medium was built
     // with them (the option words the registry took).
     const std::string& options0() const { return options0_; }
 
-    static SolverRef make(std::shared_ptr<FluidSolver> solver, int flags, std::string options0) {
+    static SolverRef make(std::shared_ptr<FluidSolver> solver, int flags, std::string options0,
+                          std::shared_ptr<LibraryMutex> callLock) {
         SolverRef ref;
         ref.solver_ = std::move(solver);
         ref.flags_ = flags;
         ref.options0_ = std::move(options0);
+        ref.callLock_ = std::move(callLock);
         return ref;
     }
 
 private:
     std::shared_ptr<FluidSolver> solver_;
+    std::shared_ptr<LibraryMutex> callLock_;
     int flags_ = 0;
     std::string options0_;
 };
@@ -85,6 +98,10 @@ public:
 
 private:
     SolverMap() = default;
+    // The registry's own request (getFluidSolver without the requests the
+    // thread remembers).
+    static SolverRef lookUp(const char* name, int flags, const double* xi, int nc, int& ncOut,
+                            const CallbackFunctions* callbacks);
 };
 
 // Deletes every registered solver; the keys stay registered without solver.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <utility>
@@ -167,6 +168,23 @@ inline double formationEnthalpyResult(const char* functionName, const GasCache* 
     return h != PGI_UNSET ? h : refuseFormationEnthalpy(functionName, o, model, n);
 }
 
+// A marker that a call gave without saying why says so (see noValueSaid),
+// except where the number is a value: the saturation humidity ratio's 1e20
+// (a gas whose pressure is not above the saturation pressure: saturation
+// does not bound its humidity), and a result equal to one of the call's
+// inputs (the partial pressure of a pure gas is its pressure, also at 1e300).
+inline bool markerIsAValue(const char* functionName, Inputs inputs, double result) {
+    for (const Input& in : inputs)
+        if (in.value == result) return true;
+    return result == 1e20 && std::strstr(functionName, "saturationHumidityRatio") != nullptr;
+}
+inline double gasNoValueSaid(MessageRoute route, const char* functionName, const char* medium, Inputs inputs,
+                             double result) {
+    if (__builtin_expect(isNoValueMarker(result), false) && !markerIsAValue(functionName, inputs, result))
+        return noValueSaid(route, functionName, medium, result);
+    return result;
+}
+
 // Runs op(o, model) for a call: the sentinel when a state of the call was
 // refused (it said why), else op's result.
 template <class Op>
@@ -205,9 +223,12 @@ double onGasDefaultObject(const char* functionName, const char* mediumName, cons
         const double result = asOutermostInternalCall([&] { return runRefusable(o, model, op, kGasNoResult); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
-        if (result == kGasNoResult && messagesSent != messagesBefore) return kGasNoResult;
+        if (result == kGasNoResult && messagesSent != messagesBefore && callReportsFailure()) return kGasNoResult;
         noteGasRange(functionName, model->defaultCache, model, inputs);
-        return resultPossible(routeOf(model->defaultCache), functionName, result) ? result : kGasNoResult;
+        if (!resultPossible(routeOf(model->defaultCache), functionName, result)) return kGasNoResult;
+        // A marker that the call gave without saying why (a range warning is
+        // no reason) says so.
+        return gasNoValueSaid(routeOf(model->defaultCache), functionName, mediumName, inputs, result);
     });
 }
 
@@ -231,10 +252,13 @@ double onGasObject(const char* functionName, void* object, Inputs inputs, const 
         const double result = asOutermostInternalCall([&] { return runRefusable(o, o->model, op, sentinel); });
         // A call that its model refused (the sentinel, after saying why) has
         // said its one thing: no range note.
-        if (result == sentinel && messagesSent != messagesBefore) return sentinel;
+        if (result == sentinel && messagesSent != messagesBefore && callReportsFailure()) return sentinel;
         const bool within = noteGasRange(functionName, o, o->model, inputs);
         if (checkedWithinRange) *checkedWithinRange = within;
-        return resultPossible(routeOf(o), functionName, result) ? result : sentinel;
+        if (!resultPossible(routeOf(o), functionName, result)) return sentinel;
+        // A marker that the call gave without saying why (a range warning is
+        // no reason) says so.
+        return gasNoValueSaid(routeOf(o), functionName, nullptr, inputs, result);
     });
 }
 
@@ -283,8 +307,10 @@ VEDUR_CHECK_INLINE double onGasObjectState(const char* functionName, void* objec
             return computed = op(c, m);
         },
         kGasNoResult, GasVector::Mixture, &checkedWithinRange);
-    // (A refused or non-finite result is the sentinel, never the computed value.)
-    if (checkedWithinRange && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp)
+    // (A refused or non-finite result is the sentinel, never the computed
+    // value; a marker of no value said so, and says so again.)
+    if (checkedWithinRange && doubleBits(result) == doubleBits(computed) && o->stateStamp == stamp &&
+        !isNoValueMarker(result))
         o->lastAnswered = {functionName, doubleBits(inputs.begin()[0].value), doubleBits(inputs.begin()[1].value),
                            xi, stamp, result};
     return result;

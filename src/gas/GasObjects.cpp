@@ -36,8 +36,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     const MessageRoute route{&callbacks, -2};
@@ -62,7 +62,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         if (object && nc > 1 && xi && model->computeMixtureProperties_xi)
             model->computeMixtureProperties_xi(xi, object, model);
     }
-    if (object) registerGasObject(object);
+    if (object) {
+        registerGasObject(object);
+        sinks.keepFor(object);
+    }
     return object;
 }
 
@@ -125,7 +128,9 @@ VEDUR_EXPORT void Vedur_Gas_destroyExternalObject(void* object) {
     guardedCall("Vedur_Gas_destroyExternalObject", [&] {
         auto* o = static_cast<GasCache*>(object);
         // Only live objects of this library; a second destruction does nothing.
-        if (unregisterGasObject(o)) GasCache_Destructor(o);
+        if (!unregisterGasObject(o)) return;
+        GasCache_Destructor(o);
+        releaseObjectSinks(o);
     });
 }
 

@@ -185,7 +185,9 @@ double onLiquidDefaultObject(const char* functionName, const char* mediumName, c
             return kLiquidNoResult;
         if (!checked) return op(model->defaultObject, model);
         const double result = asOutermostInternalCall([&] { return op(model->defaultObject, model); });
-        return liquidResult<Field>(functionName, model->defaultObject, result, mediumName);
+        // (A marker given without saying why says so.)
+        return noValueSaid(routeOf(model->defaultObject), functionName, mediumName,
+                           liquidResult<Field>(functionName, model->defaultObject, result, mediumName));
     });
 }
 
@@ -228,7 +230,8 @@ double onLiquidObject(const char* functionName, void* object, const double* xi, 
         if (insideInternalCall()) return op(o, o->model);
         if (!liquidObjectInputsUsable(functionName, o, xi, inputs)) return kLiquidNoResult;
         const double result = asOutermostInternalCall([&] { return op(o, o->model); });
-        return liquidResult<Field>(functionName, o, result, nullptr);
+        // (A marker given without saying why says so.)
+        return noValueSaid(routeOf(o), functionName, nullptr, liquidResult<Field>(functionName, o, result, nullptr));
     });
 }
 

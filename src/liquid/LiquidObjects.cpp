@@ -32,8 +32,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The object copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     if (!liquidNameCallPossible(functionName, mediumName, {}, xi, nc, {&callbacks, -2})) return nullptr;
@@ -76,7 +76,10 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         }
     }
     std::free(composition);
-    if (object) registerLiquidObject(object, mediumName, nc);
+    if (object) {
+        registerLiquidObject(object, mediumName, nc);
+        sinks.keepFor(object);
+    }
     return object;
 }
 
@@ -153,7 +156,9 @@ VEDUR_EXPORT void Vedur_Liquid_destroyExternalObject(void* object) {
     guardedCall("Vedur_Liquid_destroyExternalObject", [&] {
         auto* o = static_cast<LiquidBasePropertyCache*>(object);
         // Only live objects of this library; a second destruction does nothing.
-        if (unregisterLiquidObject(o) && o->destructor) o->destructor(o);
+        if (!unregisterLiquidObject(o)) return;
+        if (o->destructor) o->destructor(o);
+        releaseObjectSinks(o);
     });
 }
 

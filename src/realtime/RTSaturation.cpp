@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "framework/Export.h"
 #include "framework/Messages.h"
@@ -216,18 +217,31 @@ struct SaturationMemo {
     Side addLiquid{}, addVapour{};    // computeSatAdditional_p, with them
 };
 constexpr int kSaturationMemos = 4;
-thread_local SaturationMemo saturationMemos[kSaturationMemos];
-thread_local int nextSaturationMemo = 0;
+
+// A thread's memos, on the heap: the library's thread storage stays small,
+// so that a host can load it at run time (dlopen) after its threads have
+// started.
+struct SaturationMemos {
+    SaturationMemo memo[kSaturationMemos];
+    SaturationMemo scratch;
+    int next = 0;
+};
+
+SaturationMemos& threadMemos() {
+    thread_local std::unique_ptr<SaturationMemos> memos;
+    if (__builtin_expect(!memos, false)) memos.reset(new SaturationMemos);
+    return *memos;
+}
 
 // The memo of the record's set at p (a fresh one of its own for a set that
 // is not compiled in: the tables of a set under fit change in place).
 SaturationMemo& memoOf(const RTRefrigerant* r, double p) {
-    thread_local SaturationMemo scratch;
-    if (!r->compiledIn) return scratch = SaturationMemo{};
-    for (SaturationMemo& m : saturationMemos)
+    SaturationMemos& memos = threadMemos();
+    if (!r->compiledIn) return memos.scratch = SaturationMemo{};
+    for (SaturationMemo& m : memos.memo)
         if (m.p == p && m.satData == r->satData && m.taperStart == r->boundaryTaperStart) return m;
-    SaturationMemo& m = saturationMemos[nextSaturationMemo];
-    nextSaturationMemo = (nextSaturationMemo + 1) % kSaturationMemos;
+    SaturationMemo& m = memos.memo[memos.next];
+    memos.next = (memos.next + 1) % kSaturationMemos;
     m = SaturationMemo{};
     m.satData = r->satData, m.taperStart = r->boundaryTaperStart, m.p = p;
     return m;

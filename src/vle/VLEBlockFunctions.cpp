@@ -109,9 +109,10 @@ __attribute__((cold, noinline)) bool reviewBlockOutputs(const char* name, RP* r,
         failOutputs(outputs, r);
         return false;
     }
-    if (!anyValue && !said) {
-        // Nothing to give and nothing said: a state refused before and held
-        // by the record says its reason again, any other why it has none.
+    if (!anyValue && !failed) {
+        // Nothing to give and no reason said (a range warning is none): a
+        // state refused before and held by the record says its reason
+        // again, any other why it has none.
         const unsigned before = messagesSent;
         noteRefusal(r, name, false);
         if (messagesSent != before) {

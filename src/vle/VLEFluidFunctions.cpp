@@ -116,9 +116,13 @@ VEDUR_SATURATION_SUFFIXES(VEDUR_SAT_MEMBERS)
 VEDUR_COMPOSITION_MEMBERS(VEDUR_COMPOSITION_MEMBER)
 VEDUR_COMPONENT_MEMBERS(VEDUR_COMPONENT_MEMBER)
 
-// The medium check of the name-based family: 1 known, -1 unknown, 0 no name.
+// The medium check of the name-based family: 1 known, -1 unknown, 0 no name
+// (after a message).
 VEDUR_EXPORT int Vedur_VLEFluidFunctions_isValid_nc(const char* mediumName, int nc) {
-    if (!mediumName) return 0;
+    if (!mediumName) {
+        reportMissingMediumName(globalRoute(), "Vedur_VLEFluidFunctions_isValid_nc");
+        return 0;
+    }
     return guardedCall("Vedur_VLEFluidFunctions_isValid_nc", -1, [&] {
         CallScope call("Vedur_VLEFluidFunctions_isValid_nc", mediumName);
         if (!nameBasedCallPossible("Vedur_VLEFluidFunctions_isValid_nc", {}, kWithoutComposition, nullptr, nc))
@@ -128,8 +132,7 @@ VEDUR_EXPORT int Vedur_VLEFluidFunctions_isValid_nc(const char* mediumName, int 
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, constantComposition(), nc, ncOut,
                                                   nullptr);
         if (!ref) return -1;
-        std::lock_guard<LibraryMutex> guard(lock_vle);
-        ref.applyFlags();
+        ref.applyFlagsLocked();
         return 1;
     });
 }

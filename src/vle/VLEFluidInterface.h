@@ -179,8 +179,9 @@ VEDUR_CHECK_INLINE bool unusualResult(double result) {
 // The closer look, out of line: a result that is not a finite number, or a
 // positive quantity or fraction outside its values, is refused with one
 // message (-1); a marker that the call gave without saying why is reported
-// once per record and function, and returned. messagesBefore: the
-// thread's message count when the call began.
+// once per record and function, and returned (a range warning is not why);
+// a model's mark (1e300, 1e20, 1e-20) is refused with its reason (-1).
+// messagesBefore: the thread's message count when the call began.
 // rangeNote: the text of the call's range warning that a refusal of the
 // result carries (see rangeNoteOfResult).
 VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* functionName, double result,
@@ -188,6 +189,12 @@ VEDUR_CHECK_COLD double reviewResult(RefrigerantProperties* record, const char* 
                                      const std::string& rangeNote = std::string());
 // Whether the current call has sent an error so far.
 VEDUR_CHECK_COLD bool callSentError();
+// The marker of a transport or surface-tension function on a record that
+// has them switched off: one message that names the flag bit or the option
+// that would give the value, and true; false for any other function or
+// record.
+VEDUR_CHECK_COLD bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver,
+                                        const char* functionName, const std::string& medium);
 // A call whose result is unusual: one that said why (op said something) is
 // remembered with its inputs; one that said nothing and has the inputs of
 // the record's last refusal (the refused state is cached) gives that
@@ -373,8 +380,8 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
     if (__builtin_expect(unusualResult<kind>(result), false)) {
         // A state beyond the range that gives an impossible result (an
         // extrapolation) is one refusal that names the range; a marker is
-        // explained unless the op itself said why (the range note does not
-        // count).
+        // explained unless the op itself said why (a range warning is no
+        // reason).
         describeCallInputsInLine(inputs, xi, record->nc - 1);
         noteRefusal(record, functionName, messagesSent != messagesBefore);
         const unsigned messagesOfOp = messagesSent - messagesBefore;
@@ -391,13 +398,17 @@ VEDUR_BRACKET_INLINE double computeOnRecord(const char* functionName, FluidSolve
 }
 
 // Runs op(solver, record) on the solver's default record of the medium,
-// under the VLE lock, bracketed by the enter and leave hooks. 0 for a null
-// name, -1 for refused inputs, a medium without solver or a result that is
-// not a finite number.
+// under the medium's lock (calls by name of other media go on meanwhile),
+// bracketed by the enter and leave hooks. 0 for a null
+// name (after a message), -1 for refused inputs, a medium without solver or a
+// result that is not a finite number.
 template <class Op>
 double onDefaultRecord(const char* functionName, const char* mediumName, int flags, const double* xi, int nc,
                        Inputs inputs, const VleArguments& arguments, Op&& op) {
-    if (!mediumName) return 0.0;
+    if (!mediumName) {
+        reportMissingMediumName(globalRoute(), functionName);
+        return 0.0;
+    }
     // Messages take the medium's debug mask; those of the registry name this
     // function.
     CallScope call(functionName, mediumName);
@@ -413,7 +424,7 @@ double onDefaultRecord(const char* functionName, const char* mediumName, int fla
         }();
         if (!ref) return -1.0;
         call.use(&ref->mediumMask);
-        std::lock_guard<LibraryMutex> guard(lock_vle);
+        std::lock_guard<LibraryMutex> guard(ref.callLock());
         return guardedCall(functionName, -1.0, [&]() -> double {
             ref.applyFlags();
             FluidSolver* solver = ref.get();

@@ -32,7 +32,9 @@ bool refuseMissingComposition(const RefrigerantProperties* record, const char* f
 namespace {
 bool refusedResult(double result, ResultKind kind) {
     if (!std::isfinite(result) || markerResult(result)) return true;
-    if (result == -1.0 || result == -1e300) return false;  // markers
+    // A marker of no value that the call gave without an error of its own is
+    // refused by reviewResult, whose message carries the note.
+    if (result == -1.0 || result == -1e300) return !callReportsFailure();
     return kind == ResultKind::Positive || kind == ResultKind::Fraction;
 }
 }  // namespace
@@ -75,6 +77,56 @@ void noteRefusal(RefrigerantProperties* record, const char* functionName, bool s
 }
 
 namespace {
+
+// Whether text holds word, with blanks ignored.
+bool holdsWord(const std::string& text, const char* word) {
+    std::string compact;
+    for (char c : text)
+        if (c != ' ') compact += c;
+    return compact.find(word) != std::string::npos;
+}
+
+// The quantity a transport or surface-tension function gives, by its name
+// (null for any other function).
+const char* switchedQuantity(const char* functionName, bool& surfaceTension) {
+    struct Word {
+        const char* part;
+        const char* quantity;
+        bool surfaceTension;
+    };
+    static const Word words[] = {{"urfaceTension", "surface tension", true},
+                                 {"ynamicViscosity", "dynamic viscosity", false},
+                                 {"hermalConductivity", "thermal conductivity", false},
+                                 {"prandtlNumber", "Prandtl number", false}};
+    for (const Word& w : words)
+        if (std::strstr(functionName, w.part)) {
+            surfaceTension = w.surfaceTension;
+            return w.quantity;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+bool reportSwitchedOff(RefrigerantProperties* record, const FluidSolver* solver, const char* functionName,
+                       const std::string& medium) {
+    bool surfaceTension = false;
+    const char* quantity = switchedQuantity(functionName, surfaceTension);
+    if (!quantity || !solver) return false;
+    // (The surface tension comes with the transport properties as well.)
+    const bool on = record->computeTransportProperties || (surfaceTension && record->computeSurfaceTension);
+    if (on) return false;
+    const char* option = surfaceTension ? "COMPUTESURFACETENSION=FALSE" : "COMPUTETRANSPORTPROPERTIES=FALSE";
+    // Calls by name compute everything unless the name turns it off.
+    const SwitchedOff off = record == solver->defaultProperties ? SwitchedOff::byOption
+                            : holdsWord(solver->options, option) ? SwitchedOff::objectOption
+                                                                 : SwitchedOff::objectFlags;
+    reportPropertySwitchedOff(routeOf(record), functionName, medium.c_str(), quantity,
+                              surfaceTension ? kSurfaceTensionFlag : kTransportFlag, off, option);
+    return true;
+}
+
+namespace {
 // A function that returns a transport value (or a block of them).
 bool transportFunction(const char* functionName) {
     for (const char* word : {"Viscosity", "Conductivity", "prandtl", "surfaceTension", "ransportProperties"})
@@ -91,27 +143,32 @@ double reviewResult(RefrigerantProperties* record, const char* functionName, dou
         return -1.0;
     }
     if (result == -1.0 || result == -1e300) {
-        // A marker: said by the call when the call gave no reason itself.
-        // -1e300 (never computed) is no value: the call refuses it with an
-        // error unless it sent one, and a warning the call sent (a range
-        // warning of its phase split) becomes part of that error.
-        const bool said = result == -1e300 ? callSentError() : messagesSent != messagesBefore;
-        if (!said) {
+        // A marker: said by the call when the call gave no reason itself (a
+        // range warning is no reason: the call says both, the warning part of
+        // the error).
+        if (messagesSent == messagesBefore || !callReportsFailure()) {
             const FluidSolver* solver = record->vleFluidSolver();
             static const std::string unknown = "?";
             const std::string& medium = solver ? solver->displayName() : unknown;
-            // The reason the record keeps for the kind of value asked.
-            const std::string& reason =
-                transportFunction(functionName) ? record->transportReason : record->unavailableReason;
-            if (!reason.empty())
-                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                      route.mediumPointerID, "The medium %s gives no value here: %s\n", medium.c_str(),
-                                      asSentence(reason).c_str());
-            else
-                terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
-                                      route.mediumPointerID,
-                                      "The medium %s gives no value here: the result is %g (%s).\n", medium.c_str(),
-                                      result, result == -1.0 ? "the medium cannot provide this value" : "not computed");
+            if (!reportSwitchedOff(record, solver, functionName, medium)) {
+                // The reason the record keeps for the kind of value asked.
+                const std::string& reason =
+                    transportFunction(functionName) ? record->transportReason : record->unavailableReason;
+                // (A range warning of the call is carried by the message.)
+                const char* gap = rangeNote.empty() ? "" : " ";
+                const std::string note = rangeNote.empty() ? std::string() : asSentence(rangeNote);
+                if (!reason.empty())
+                    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                          route.mediumPointerID, "The medium %s gives no value here: %s%s%s\n",
+                                          medium.c_str(), asSentence(reason).c_str(), gap, note.c_str());
+                else
+                    terrInstanceClassID_c(route.callbacks, 1, route.callbacks->instanceName, functionName,
+                                          route.mediumPointerID,
+                                          "The medium %s gives no value here: the result is %g (%s).%s%s\n",
+                                          medium.c_str(), result,
+                                          result == -1.0 ? "the medium cannot provide this value" : "not computed",
+                                          gap, note.c_str());
+            }
         }
         return result;
     }
@@ -159,6 +216,18 @@ std::unordered_map<RefrigerantProperties*, SolverRef>& liveObjects() {
     return *objects;
 }
 
+// The lock of a medium's calls by name, held while alive, unless this thread
+// holds it already (an object made or destroyed inside such a call).
+class MediumLock {
+public:
+    explicit MediumLock(const SolverRef& ref) : lock_(ref.callLock(), std::defer_lock) {
+        if (!ref.callLock().heldByCurrentThread()) lock_.lock();
+    }
+
+private:
+    std::unique_lock<LibraryMutex> lock_;
+};
+
 void applyCreationOptions(RefrigerantProperties* r, int flags, const std::string& options) {
     r->setComputeTransportProperties((flags & 1) != 0);
     r->setInterpolateTransportProperties((flags & 2) != 0);
@@ -174,8 +243,8 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     // The record copies the instance name; this one lives for the call only.
     std::string name = instanceName ? instanceName : "";
     CallbackFunctions callbacks;
-    setCreationCallbackFunctions(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
-                                 errorLevelFunction);
+    CreationSinks sinks(&callbacks, instanceName ? &name[0] : nullptr, messageFunction, errorFunction,
+                        errorLevelFunction);
     CallScope call(functionName, mediumName, &callbacks);
 
     if (mediumName && !nameBasedCallPossible(functionName, {}, kWithComposition, xi, nc, {&callbacks, -2}))
@@ -184,6 +253,9 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
     SolverRef ref = SolverMap::getFluidSolver(mediumName, flags, xi, nc, ncOut, &callbacks);
     std::lock_guard<LibraryMutex> guard(lock_vle);
     if (!ref) return nullptr;
+    // The solver's default record and its counts are those of the medium's
+    // calls by name as well.
+    MediumLock mediumLock(ref);
     ref.applyFlags();
     FluidSolver* solver = ref.get();
     call.use(&solver->mediumMask);
@@ -195,6 +267,7 @@ void* createObject(const char* functionName, const char* mediumName, int flags, 
         solver->prepareProperties(record);
         ++solver->useCount;
         liveObjects().emplace(record, ref);
+        sinks.keepFor(record);
     }
     return record;
 }
@@ -235,11 +308,13 @@ VEDUR_EXPORT void Vedur_VLEFluid_destroyExternalObject(void* object) {
             if (it == liveObjects().end()) return;  // not a live object of this library
             released = it->second;
             liveObjects().erase(it);
+            MediumLock mediumLock(released);
             FluidSolver* solver = record->vleFluidSolver();
             --solver->useCount;
             solver->DestroyProperties(record);
             if (solver->useCount == 0 && solver->deletedWithLastObject()) SolverMap::deleteFluidSolver(solver);
         }
+        releaseObjectSinks(object);
     });
 }
 
@@ -326,10 +401,7 @@ VEDUR_EXPORT VLEFluidInformation* Vedur_getVLEFluidInformation_name(VLEFluidInfo
         int ncOut = 0;
         SolverRef ref = SolverMap::getFluidSolver(mediumName, kNameBasedFlags, nullptr, 1, ncOut, nullptr);
         if (!ref) return;
-        {
-            std::lock_guard<LibraryMutex> guard(lock_vle);
-            ref.applyFlags();
-        }
+        ref.applyFlagsLocked();
         copyInformation(info, ref->getVLEFluidInfoStruct());
     });
     return info;

@@ -207,7 +207,9 @@ TEST_F(CubicDensityRange, NameBasedCallsWarnOncePerMedium) {
 
 // The phase values of a (p, T) state far below the temperature range (below
 // a quarter of its lower end, where no state is given): -1 with one message
-// naming the range, on a fresh object and by name, never a silent -1.
+// naming the range, on a fresh object and by name, never a silent -1. The
+// one message is the error (a call that warns and gives no value sends the
+// error, not the range warning alone).
 TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
     const Medium& m = media()[0];
     const double xi[2] = {0.7, 0.3};
@@ -228,6 +230,7 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         capture.clear();
         EXPECT_EQ(f(p, T, xi, fresh), -1);
         EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("Vedur-Error("), 1);
         EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
         Vedur_VLEFluid_destroyExternalObject(fresh);
     }
@@ -236,6 +239,7 @@ TEST_F(CubicDensityRange, PhaseValuesFarBelowTheTemperatureRangeWarn) {
         capture.clear();
         EXPECT_EQ(g(p, T, xi, m.name, 2), -1);
         EXPECT_EQ(capture.texts().size(), 1u);
+        EXPECT_EQ(capture.count("Vedur-Error("), 1);
         EXPECT_EQ(capture.count("is continued beyond its temperature range"), 1);
     }
 }

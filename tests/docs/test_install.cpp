@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -344,16 +345,26 @@ TEST_F(Install, RuntimeRequirementsAreThoseTheReadmeStates) {
     }
 }
 
-// The licence and notice files of the data compiled into the library and
-// shipped with it: the README's list links every one of data/, and the
-// package holds the list and every file it links under data/.
+// The licence of libzelmo and timedelay and the licence and notice files of
+// the data compiled into the library and shipped with it: the README's list
+// links the libraries' LICENSE (MIT) and every licence file of data/, and the
+// package holds the list and every file it links (the guides among them).
 TEST_F(Install, LicencesOfTheDataLieBesideTheReadmesList) {
     const std::string section = readmeSection("Data sources and licences");
     ASSERT_FALSE(section.empty());
     std::set<std::string> linked;
-    const std::regex link(R"(\]\((data/[^)]+)\))");
+    // Every link to a file of the tree, without an anchor.
+    const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
     for (auto it = std::sregex_iterator(section.begin(), section.end(), link); it != std::sregex_iterator(); ++it)
         linked.insert((*it)[1].str());
+    ASSERT_EQ(linked.count("LICENSE"), 1u) << "the list links the libraries' own licence";
+    const std::string own = readFile((fs::path(ZELMO_SOURCE_DIR) / "LICENSE").string());
+    EXPECT_NE(own.find("MIT License"), std::string::npos);
+    EXPECT_NE(own.find("libzelmo"), std::string::npos);
+    EXPECT_NE(own.find("timedelay"), std::string::npos);
+    EXPECT_GE(std::count_if(linked.begin(), linked.end(), [](const std::string& f) { return f.rfind("docs/", 0) == 0; }),
+              1)
+        << "the guides the list links";
     const std::regex licence("(LICEN[CS]E|NOTICE)", std::regex::icase);
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(ZELMO_SOURCE_DIR) / "data")) {
         const std::string relative = fs::relative(entry.path(), ZELMO_SOURCE_DIR).string();
@@ -367,6 +378,36 @@ TEST_F(Install, LicencesOfTheDataLieBesideTheReadmesList) {
     for (const std::string& file : linked) {
         ASSERT_TRUE(fs::exists(licences / file)) << file;
         EXPECT_EQ(readFile((licences / file).string()), readFile((fs::path(ZELMO_SOURCE_DIR) / file).string())) << file;
+    }
+}
+
+// The sizes README.md's "Installing" quotes are those of this package, when
+// it is a Release build (a test build carries the sanitizers, whose library
+// is many times larger): the library, the data file, the headers and the
+// whole package, in MB of 10^6 bytes with one decimal.
+TEST_F(Install, PackageSizesAreThoseTheReadmeStates) {
+    if (std::string(ZELMO_BUILD_TYPE) != "Release" || ZELMO_SANITIZED)
+        GTEST_SKIP() << "sizes are those of a Release build without sanitizers";
+    const auto bytes = [](const fs::path& path) {
+        const CommandRun du = runCommand("du -sb '" + path.string() + "'");
+        return std::stod(du.output);
+    };
+    const auto mb = [](double b) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", b / 1e6);
+        return std::string(text);
+    };
+    const std::string installing = readmeSection("Installing");
+    const std::map<std::string, double> sizes = {
+        {"`libzelmo.so` ", static_cast<double>(fs::file_size(fs::path(libraryFolder()) / "libzelmo.so"))},
+        {"`AmWa.dat` ", static_cast<double>(fs::file_size(resources() / "Vedur" / "1.4.0 Borea" / "AmWa.dat"))},
+        {"headers ", bytes(resources() / "Include")},
+        {"it, ", bytes(package_)}};
+    std::string flat = installing;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    for (const auto& s : sizes) {
+        const std::string text = s.first + mb(s.second) + " MB";
+        EXPECT_NE(flat.find(text), std::string::npos) << "README.md: \"" << text << "\"";
     }
 }
 

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "base/InputCheck.h"
 #include "framework/Globals.h"
 #include "libzelmo.h"
+#include "support/Catalogue.h"
 #include "support/DataFolders.h"
 #include "support/DocText.h"
 #include "support/MessageCapture.h"
@@ -28,15 +32,16 @@ using zelmo_test::MessageCapture;
 
 namespace {
 
-// The texts of the first column of the table of "## Common texts".
-std::vector<std::string> catalogueTexts() {
+// The texts of the first column of the table of a section ("## Common
+// texts", or every section's table when section is empty).
+std::vector<std::string> catalogueTexts(const std::string& section = "Common texts") {
     const std::string page = zelmo_test::readFile(std::string(ZELMO_SOURCE_DIR) + "/docs/messages.md");
     std::istringstream in(page);
     std::string line;
     bool inSection = false;
     std::vector<std::string> texts;
     while (std::getline(in, line)) {
-        if (line.compare(0, 3, "## ") == 0) inSection = line == "## Common texts";
+        if (line.compare(0, 3, "## ") == 0) inSection = section.empty() || line == "## " + section;
         if (!inSection || line.compare(0, 3, "| `") != 0) continue;
         const size_t end = line.find('`', 3);
         texts.push_back(line.substr(3, end - 3));
@@ -107,7 +112,7 @@ void sorbentLoadingAt(double p, double T) {
 // A call per catalogue row, by the row's text.
 const std::map<std::string, std::function<void()>>& calls() {
     static const std::map<std::string, std::function<void()>> table = {
-        {"The input … = … is not possible: it must be … No result is computed.",
+        {"The input … = … is not possible: … No result is computed.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, -5, nullptr, "R134A", 1); }},
         {"The composition xi is missing (… mass fraction… expected). No result is computed.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, "VEDUR.WATER|VEDUR.AMMONIA", 2); }},
@@ -189,21 +194,26 @@ const std::map<std::string, std::function<void()>>& calls() {
              Vedur_GasMixture_temperature_pdxi(1e5, 1.1, xi, o);
              Vedur_Gas_destroyExternalObject(o);
          }},
-        {"T = … K lies above … K, the highest temperature of the gas model's states: its range is … to … K, and …. "
-         "No result is computed.",
+        {"T = … K lies … K, the … temperature of the gas model's states: its range is … to … K, and …. No result is "
+         "computed.",
          [] { Vedur_GasFunctions_density_pTxi(1e5, 1e6, nullptr, "VEDUR.DRYAIR", 1, 0); }},
-        {"h = … J/kg lies above … J/kg, the highest enthalpy of the gas model's states at p = … Pa (at T = … K: …). "
-         "No result is computed.",
+        {"… = … J/… lies … J/…, the … of the gas model's states at p = … Pa (at T = … K: …). No result is computed.",
          [] { Vedur_GasFunctions_temperature_phxi(1e5, 1e12, nullptr, "VEDUR.DRYAIR", 1, 0); }},
         {"At T = … K the transport data of the gas are not extrapolated: …",
          [] { Vedur_GasFunctions_dynamicViscosity_pTxi(1e5, 3000, nullptr, "VEDUR.DRYAIR", 1, 0); }},
         {"The option word … of … is given … times (…); it is ignored and the default is used.",
          [] { isValid("R134A(REF=NBP,REF=IIR)"); }},
-        {"… = … is above the range … to … of …; … No further warning for this end of the range.",
+        {"… = … is … the range … to … of …; … No further warning for this end of the range.",
          [] { Vedur_VLEFluidFunctions_density_pTxi(1e5, 1000, nullptr, "R134A", 1); }},
-        {"… is below the range … of …; the properties are extrapolated from the range end, far below it (under "
-         "half the lower end).",
+        {"… = … is … the range … of …; the properties are extrapolated from the range end….",
          [] { Vedur_LiquidFunctions_density_Txi(50, nullptr, "ADDINOLXW15", 1); }},
+        {"… = … is within the range … of … again.",
+         [] {
+             void* object = Vedur_Liquid_createExternalObject("ADDINOLXW15", 0, nullptr, 1, "catalogue");
+             Vedur_LiquidObjectFunctions_density_Txi(50, nullptr, object);
+             Vedur_LiquidObjectFunctions_density_Txi(300, nullptr, object);
+             Vedur_Liquid_destroyExternalObject(object);
+         }},
         {"The temperature ranges of its components do not overlap: … is a liquid from … K, … up to … K only; no "
          "temperature lies within the range of every component.",
          [] { Vedur_LiquidFunctions_density_Txi(300, kHalf, "VEDUR.WATER|VDIWA2006.NITROGEN", 2); }},
@@ -253,8 +263,20 @@ const std::map<std::string, std::function<void()>>& calls() {
              const DataFolders data({dir.path()});
              Vedur_LiquidFunctions_density_Txi(290, nullptr, "RERUDEDER.CATALOGUE", 1);
          }},
-        {"The medium … gives no value here: the result is -1 (the medium cannot provide this value).",
+        {"The medium … gives no value here: the result is … (…).",
          [] { Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e5, 70, nullptr, "VDIWA2006.NITROGEN", 1); }},
+        {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no … here: the option … of its name turns … off for calls by name. Leave the option out "
+         "to get ….",
+         [] {
+             Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, "R134A(COMPUTETRANSPORTPROPERTIES=FALSE)",
+                                                           1);
+         }},
         {"The medium … gives no value here: the result is -1e+300 (not computed).",
          [] { Vedur_VLEFluidFunctions_liquidMassFraction_pTxin(2e6, 300, nullptr, 0, "RUVEZOV.CO2", 1); }},
         {"No state at p=… Pa, …=…: … is continued beyond its temperature range … K to … K only down to … K and up "
@@ -375,6 +397,52 @@ const std::map<std::string, std::function<void()>>& calls() {
              double o[10];
              Vedur_VLEFluid_saturationProperties_dxi(1e-6, nullptr, object, o, o + 1, o + 2, o + 3, o + 4, o + 5,
                                                      o + 6, o + 7, o + 8, o + 9);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the two-phase region of this object is deactivated (flag 8): it has no "
+         "saturated states and no phase split.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.NITROGEN", 8, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(1e6, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: no … pressure at T = … K: between the triple-point pressure … Pa and … Pa "
+         "the … temperature of this mixture runs from … to … K.",
+         [] {
+             const double xi[1] = {0.58};
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.OIL_THOME|VEDUR.R141B", 0, xi, 2, "catalogue");
+             Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(169.68, xi, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the model marks it as not available (no such state or quantity).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject(
+                 "INTERPOLATION.CREATESPLINE(P=[1E5:6E6:12],H=[1E5:5E5:20],NSTEPSAT=30,MEDIUMNAME=VEDUR.R134A,"
+                 "NOTRANSPORTPROPERTIES)",
+                 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid's … model… no value at this state.",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.R12(REF=TRP)", 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(35915928.571840778, 116.09900025997591, nullptr,
+                                                                 object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the fluid has no surface tension there (no data, or above its critical "
+         "temperature).",
+         [] {
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.D4(REF=IIR)", 1, nullptr, 1, "catalogue");
+             Vedur_VLEFluidObjectFunctions_surfaceTension_phxi(31539.880120582115, 836540.42563975009, nullptr, object);
+             Vedur_VLEFluid_destroyExternalObject(object);
+         }},
+        {"The medium … gives no value here: the transport properties of this state are not available (the oil … or "
+         "a phase of the state has no viscosity or thermal conductivity data there).",
+         [] {
+             const double xi[1] = {0.00754591979536922};
+             void* object = Vedur_VLEFluid_createExternalObject("VEDUR.OIL_THOME|VEDUR.PROPANE", 5, xi, 2, "catalogue");
+             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(716578703.65711021, 85.524914475000003, xi, object);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
         {"The medium … gives no value here: the fluid has no viscosity or thermal conductivity model.",
@@ -548,6 +616,249 @@ TEST(MessageCatalogue, EveryTextIsSentByTheLibrary) {
     // And no call stands for a row that is gone.
     for (const auto& entry : calls())
         EXPECT_NE(std::find(texts.begin(), texts.end(), entry.first), texts.end()) << entry.first;
+}
+
+namespace {
+
+// The catalogue's rows as patterns that match at the start of a text (each
+// "…" any text, as short as it can be and as long as it can be).
+struct RowPattern {
+    std::regex shortest, longest;
+};
+
+std::regex anchoredPattern(const std::string& text, bool shortest) {
+    static const std::string special = "\\^$.|?*+()[]{}";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string pattern;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, ellipsis.size(), ellipsis) == 0) {
+            pattern += shortest ? "[^]*?" : "[^]*";
+            i += ellipsis.size();
+            continue;
+        }
+        if (special.find(text[i]) != std::string::npos) pattern += '\\';
+        pattern += text[i++];
+    }
+    return std::regex(pattern);
+}
+
+// The rows of every section, without the inputs an error ends with (the
+// sweep compares texts without them).
+std::vector<RowPattern> rowPatterns() {
+    std::vector<RowPattern> rows;
+    for (std::string text : catalogueTexts("")) {
+        const size_t inputs = text.rfind(" Inputs: ");
+        if (inputs != std::string::npos) text.erase(inputs);
+        rows.push_back({anchoredPattern(text, true), anchoredPattern(text, false)});
+    }
+    return rows;
+}
+
+// Whether text from position at on is one row's text or several joined by
+// one blank (a call's message joins the sentences of its steps).
+bool coveredFrom(const std::string& text, size_t at, const std::vector<RowPattern>& rows, int depth = 0) {
+    if (at >= text.size()) return true;
+    if (depth > 12) return false;
+    for (const RowPattern& row : rows)
+        for (const std::regex* r : {&row.shortest, &row.longest}) {
+            std::smatch m;
+            if (!std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(at), text.cend(), m, *r,
+                                   std::regex_constants::match_continuous))
+                continue;
+            const size_t end = at + static_cast<size_t>(m.length(0));
+            if (end == text.size()) return true;
+            if (text[end] == ' ' && end > at && coveredFrom(text, end + 1, rows, depth + 1)) return true;
+        }
+    return false;
+}
+
+// The body of a sent text: without its prefix ("Vedur-Error(...): ",
+// "Vedur-Warning: <function> (...): ", "Vedur-Warning: "), the inputs a
+// call's error ends with, and final line breaks; empty for a log line.
+std::string bodyOf(const std::string& sent) {
+    std::string body = sent;
+    while (!body.empty() && (body.back() == '\n' || body.back() == ' ')) body.pop_back();
+    if (body.compare(0, 10, "Vedur-Log:") == 0) return "";
+    if (body.compare(0, 12, "Vedur-Error(") == 0) {
+        const size_t close = body.find("): ");
+        body = close == std::string::npos ? "" : body.substr(close + 3);
+    } else if (body.compare(0, 12, "Vedur-Error:") == 0) {
+        body = body.substr(std::min(body.size(), size_t{13}));
+    } else if (body.compare(0, 14, "Vedur-Warning:") == 0) {
+        body = body.substr(std::min(body.size(), size_t{15}));
+        // "<function>: " or "<function> (<instance>, mediumPointerID=<n>): "
+        static const std::regex function("^[A-Za-z_][A-Za-z0-9_:]*( \\([^]*?\\))?: ");
+        std::smatch m;
+        if (std::regex_search(body, m, function, std::regex_constants::match_continuous)) body = body.substr(m.length(0));
+    }
+    const size_t inputs = body.rfind(" Inputs: ");
+    if (inputs != std::string::npos) body.erase(inputs);
+    // Line breaks and runs of blanks as one blank, none at the ends.
+    std::string folded;
+    for (char c : body) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (blank && (folded.empty() || folded.back() == ' ')) continue;
+        folded += blank ? ' ' : c;
+    }
+    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    return folded;
+}
+
+// A text with its numbers as "#", for a short list of what is missing.
+std::string shape(const std::string& text) {
+    static const std::regex number("[-+]?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?");
+    return std::regex_replace(text, number, "#");
+}
+
+using ObjectCall = std::function<double(const zelmo_test::Medium&, const zelmo_test::State&, void*)>;
+using NameCall = std::function<double(const zelmo_test::Medium&, const zelmo_test::State&)>;
+
+// A few functions of each exported family, on an object and by name: state
+// functions of each input pair, transport, saturation and medium constants.
+struct Calls {
+    std::vector<ObjectCall> onObject;
+    std::vector<NameCall> byName;
+};
+
+const Calls& vleCalls() {
+    using zelmo_test::Medium;
+    using zelmo_test::State;
+    static const Calls calls = {
+        {
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_density_pTxi(s.p, s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_temperature_phxi(s.p, s.h, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_temperature_psxi(s.p, s.s, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_pressure_dTxi(s.d, s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_speedOfSound_phxi(s.p, s.h, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(s.p, s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_surfaceTension_phxi(s.p, s.h, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_liquidMassFraction_pTxin(s.p, s.T, s.xiData(), 0, o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_dewTemperature_pxi(s.p, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(s.xiData(), o); },
+        },
+        {
+            [](const Medium& m, const State& s) { return Vedur_VLEFluidFunctions_density_pTxi(s.p, s.T, s.xiData(), m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_VLEFluidFunctions_temperature_phxi(s.p, s.h, s.xiData(), m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_VLEFluidFunctions_thermalConductivity_pTxi(s.p, s.T, s.xiData(), m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_VLEFluidFunctions_liquidMassFraction_pTxin(s.p, s.T, s.xiData(), 0, m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_VLEFluidFunctions_dewPressure_Txi(s.T, s.xiData(), m.name.c_str(), m.nc); },
+        },
+    };
+    return calls;
+}
+
+const Calls& gasCalls() {
+    using zelmo_test::Medium;
+    using zelmo_test::State;
+    static const Calls calls = {
+        {
+            [](const Medium&, const State& s, void* o) { return Vedur_GasObjectFunctions_density_pTxi(s.p, s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_GasObjectFunctions_temperature_phxi(s.p, s.h, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_GasObjectFunctions_temperature_psxi(s.p, s.s, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_GasObjectFunctions_dynamicViscosity_pTxi(s.p, s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_GasObjectFunctions_relativeHumidity_pTxi(s.p, s.T, s.xiData(), o); },
+        },
+        {
+            [](const Medium& m, const State& s) { return Vedur_GasFunctions_density_pTxi(s.p, s.T, s.xiData(), m.name.c_str(), m.nc, m.condensingIndex); },
+            [](const Medium& m, const State& s) { return Vedur_GasFunctions_temperature_phxi(s.p, s.h, s.xiData(), m.name.c_str(), m.nc, m.condensingIndex); },
+            [](const Medium& m, const State& s) { return Vedur_GasFunctions_dynamicViscosity_pTxi(s.p, s.T, s.xiData(), m.name.c_str(), m.nc, m.condensingIndex); },
+        },
+    };
+    return calls;
+}
+
+const Calls& liquidCalls() {
+    using zelmo_test::Medium;
+    using zelmo_test::State;
+    static const Calls calls = {
+        {
+            [](const Medium&, const State& s, void* o) { return Vedur_LiquidObjectFunctions_density_Txi(s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_LiquidObjectFunctions_specificEnthalpy_Txi(s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_LiquidObjectFunctions_temperature_hxi(s.h, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_LiquidObjectFunctions_dynamicViscosity_Txi(s.T, s.xiData(), o); },
+            [](const Medium&, const State& s, void* o) { return Vedur_LiquidObjectFunctions_specificEntropy_pTxi(s.p, s.T, s.xiData(), o); },
+        },
+        {
+            [](const Medium& m, const State& s) { return Vedur_LiquidFunctions_density_Txi(s.T, s.xiData(), m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_LiquidFunctions_temperature_hxi(s.h, s.xiData(), m.name.c_str(), m.nc); },
+            [](const Medium& m, const State& s) { return Vedur_LiquidFunctions_dynamicViscosity_Txi(s.T, s.xiData(), m.name.c_str(), m.nc); },
+        },
+    };
+    return calls;
+}
+
+const Calls& callsOf(zelmo_test::Interface interface) {
+    switch (interface) {
+    case zelmo_test::Interface::Gas: return gasCalls();
+    case zelmo_test::Interface::Liquid: return liquidCalls();
+    case zelmo_test::Interface::Vle: break;
+    }
+    return vleCalls();
+}
+
+int fromEnvironment(const char* variable, int fallback) {
+    const char* value = std::getenv(variable);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+}  // namespace
+
+// Every text the library sends is listed: a sweep over media drawn from
+// every family the catalogue serves, at states of every region (inside,
+// along the range ends, beyond them, impossible input), with functions of
+// each input pair on objects and by name; each message it captures (and
+// each message a medium's construction sent) is one row's text of the
+// catalogue, or several joined, its numbers and names where the row has
+// "…". A new seed each run (ZELMO_MESSAGE_SWEEP_SEED repeats one;
+// ZELMO_MESSAGE_SWEEP_MEDIA media per family, 2 by default).
+TEST(MessageCatalogue, EveryTextASweepMakesTheLibrarySendIsListed) {
+    const uint64_t seed = zelmo_test::seedFromEnvironment("ZELMO_MESSAGE_SWEEP_SEED");
+    const int mediaPerFamily = fromEnvironment("ZELMO_MESSAGE_SWEEP_MEDIA", 2);
+    const std::vector<RowPattern> rows = rowPatterns();
+    ASSERT_FALSE(rows.empty());
+    zelmo_test::Catalogue::Options options;
+    options.maxTables = 1;
+    zelmo_test::Catalogue cat(seed, options);
+    std::map<std::string, std::string> unlisted;  // shape -> one text as sent, with where
+    std::set<std::string> checked;                 // bodies already found listed
+    int texts = 0;
+    auto check = [&](const std::string& sent, const std::string& where) {
+        const std::string body = bodyOf(sent);
+        if (body.empty()) return;
+        ++texts;
+        if (checked.count(body)) return;
+        if (coveredFrom(body, 0, rows)) {
+            checked.insert(body);
+            return;
+        }
+        unlisted.emplace(shape(body), sent + "    [" + where + "]");
+    };
+    for (zelmo_test::Family family : cat.families()) {
+        for (int k = 0; k < mediaPerFamily; ++k) {
+            const zelmo_test::Medium medium = cat.draw(family);
+            for (const std::string& sent : medium.buildMessages) check(sent, medium.description());
+            if (!medium.valid) continue;
+            const Calls& calls = callsOf(medium.interface);
+            for (zelmo_test::Region region : zelmo_test::allRegions()) {
+                const zelmo_test::State state = cat.state(medium, region);
+                const std::string where = medium.description() + " at " + state.description();
+                void* object = medium.create("sweep.medium");
+                MessageCapture capture;
+                for (const ObjectCall& call : calls.onObject) call(medium, state, object);
+                for (const NameCall& call : calls.byName) call(medium, state);
+                medium.destroy(object);
+                for (const std::string& sent : capture.texts()) check(sent, where);
+            }
+        }
+    }
+    std::string missing;
+    for (const auto& text : unlisted) missing += "  " + text.second + "\n";
+    EXPECT_TRUE(unlisted.empty()) << unlisted.size() << " texts of " << texts
+                                  << " sent are listed in no row of docs/messages.md (seed " << seed
+                                  << ", ZELMO_MESSAGE_SWEEP_SEED repeats it):\n"
+                                  << missing;
+    EXPECT_GT(texts, 50) << "seed " << seed;
 }
 
 }  // namespace test_message_catalogue

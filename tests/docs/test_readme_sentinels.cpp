@@ -85,8 +85,9 @@ TEST(ReadmeSentinels, EveryRowHoldsForACallOfItsFamily) {
          [](MessageCapture& c) {
              refused(c, Vedur_VLEFluidFunctions_density_pTxi(1e5, -5, nullptr, "VEDUR.R134A", 1), -1,
                      "Vedur_VLEFluidFunctions_density_pTxi");
-             nullObject(c, Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, nullptr, 1), 0,
-                        "Vedur_VLEFluidFunctions_density_pTxi");
+             // A null name: 0, and a message that says so (as the other families do).
+             refused(c, Vedur_VLEFluidFunctions_density_pTxi(1e5, 300, nullptr, nullptr, 1), 0,
+                     "Vedur_VLEFluidFunctions_density_pTxi");
          }},
         {"`Vedur_VLEFluidObjectFunctions_*`, `Vedur_VLEFluid_Cached_*`",
          [&](MessageCapture& c) {

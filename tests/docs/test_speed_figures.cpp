@@ -138,14 +138,67 @@ int significantDigits(const std::string& number) {
     return n;
 }
 
+// The benchmarks a reference names: a backticked list of
+// "program/benchmark" names, separated by ", ", each of which may hold "*"
+// for any text ("`bench_solver_ph/stepping/*_object`").
+bool globMatches(const std::string& pattern, const std::string& name) {
+    size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+struct Reference {
+    size_t at;
+    std::string text;  // without the backticks
+};
+
+// Every "`bench_.../...`" of a text, in order.
+std::vector<Reference> benchmarkReferences(const std::string& text) {
+    std::vector<Reference> out;
+    for (size_t at = text.find("`bench_"); at != std::string::npos; at = text.find("`bench_", at + 1)) {
+        const size_t end = text.find('`', at + 1);
+        if (end == std::string::npos) break;
+        const std::string inner = text.substr(at + 1, end - at - 1);
+        if (inner.find('/') != std::string::npos) out.push_back({at, inner});
+    }
+    return out;
+}
+
+std::vector<std::string> alternatives(const std::string& reference) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t comma; (comma = reference.find(", ", start)) != std::string::npos; start = comma + 2)
+        out.push_back(reference.substr(start, comma - start));
+    out.push_back(reference.substr(start));
+    return out;
+}
+
 }  // namespace
 
 // Every time per call that README.md or a guide quotes (a figure in ns, µs or
-// ms, alone or as "a to b") is the median of a benchmark of the committed
-// output, of a benchmark program the document names where it names any, as
-// written with the figure's own decimals and with at least two significant
-// digits: no figure is left from an older run.
-TEST(SpeedFigures, EveryTimeTheGuidesQuoteIsAMedianOfTheFiguresOutput) {
+// ms, alone or as "a to b") names the benchmarks it was measured by: the
+// first benchmark reference after it ("`bench_<program>/<benchmark>`", a
+// list or a pattern, within the sentence that follows), and it is the
+// median of that benchmark in the committed output, as written with the
+// figure's own decimals and with at least two significant digits (for a
+// reference to several benchmarks, the smallest or the largest of their
+// medians: the ends of a range). No figure is left from an older run, and
+// none is held to the median of another benchmark.
+TEST(SpeedFigures, EveryTimeTheGuidesQuoteIsTheMedianOfTheBenchmarkItNames) {
     const fs::path source = ZELMO_SOURCE_DIR;
     const auto measured = medians(zelmo_test::readFile((source / "bench" / "readme_figures.out").string()));
     ASSERT_GE(measured.size(), 100u);
@@ -157,29 +210,39 @@ TEST(SpeedFigures, EveryTimeTheGuidesQuoteIsAMedianOfTheFiguresOutput) {
         std::string text = zelmo_test::readFile(file.string());
         for (char& c : text)
             if (c == '\n') c = ' ';
-        // The benchmark programs the document names.
-        std::set<std::string> programs;
-        for (size_t at = text.find("bench_"); at != std::string::npos; at = text.find("bench_", at + 1)) {
-            size_t end = at;
-            while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '_'))
-                ++end;
-            const std::string program = text.substr(at, end - at);
-            for (const auto& m : measured)
-                if (m.first.compare(0, program.size() + 1, program + "/") == 0) programs.insert(program);
-        }
+        const std::vector<Reference> references = benchmarkReferences(text);
         for (const QuotedTime& q : quotedTimes(text)) {
             ++figures;
-            const std::string where = fs::relative(file, source).string() + ": \"" + text.substr(q.at, 40) + "\"";
+            const std::string where = fs::relative(file, source).string() + ": \"" + text.substr(q.at, 50) + "\"";
             EXPECT_GE(significantDigits(q.number), 2) << where << ": give two significant digits";
+            const auto reference = std::find_if(references.begin(), references.end(),
+                                                [&](const Reference& r) { return r.at > q.at; });
+            if (reference == references.end() || reference->at - q.at > 500) {
+                ADD_FAILURE() << where << " names no benchmark (\"`bench_<program>/<benchmark>`\" after it)";
+                continue;
+            }
+            double low = 0, high = 0;
+            int matched = 0;
+            for (const auto& m : measured)
+                for (const std::string& pattern : alternatives(reference->text))
+                    if (globMatches(pattern, m.first)) {
+                        low = matched ? std::min(low, m.second) : m.second;
+                        high = matched ? std::max(high, m.second) : m.second;
+                        ++matched;
+                        break;
+                    }
+            if (matched == 0) {
+                ADD_FAILURE() << where << ": `" << reference->text << "` names no benchmark of bench/readme_figures.out";
+                continue;
+            }
             const size_t point = q.number.find('.');
             const int decimals = point == std::string::npos ? 0 : static_cast<int>(q.number.size() - point - 1);
-            const bool found = std::any_of(measured.begin(), measured.end(), [&](const auto& m) {
-                if (!programs.empty() && !programs.count(m.first.substr(0, m.first.find('/')))) return false;
-                char written[64];
-                std::snprintf(written, sizeof written, "%.*f", decimals, m.second / q.unit);
-                return q.number == written;
-            });
-            EXPECT_TRUE(found) << where << " is no median of bench/readme_figures.out";
+            char lowText[64], highText[64];
+            std::snprintf(lowText, sizeof lowText, "%.*f", decimals, low / q.unit);
+            std::snprintf(highText, sizeof highText, "%.*f", decimals, high / q.unit);
+            EXPECT_TRUE(q.number == lowText || q.number == highText)
+                << where << " is not the median of `" << reference->text << "` (" << lowText
+                << (matched > 1 ? std::string(" to ") + highText : std::string()) << ")";
         }
     }
     EXPECT_GE(figures, 40) << "the figures found";
@@ -227,6 +290,32 @@ TEST(SpeedFigures, ReadmeSpeedColumnIsTheFiguresScriptsLastOutput) {
     EXPECT_NE(text.find(date.substr(0, 10)), std::string::npos) << "the output's date " << date;
     EXPECT_NE(text.find("bench/readme_figures.sh"), std::string::npos) << "how to rerun the figures";
     EXPECT_NE(text.find("bench/readme_figures.out"), std::string::npos);
+}
+
+// README.md's "Installing" quotes the sizes of the figures script's last
+// output: the library, the data file, the headers and the whole package
+// (the script measures them on the Release build it ran on; test_install
+// measures them itself in a Release build).
+TEST(SpeedFigures, ReadmeSizesAreTheFiguresScriptsSizes) {
+    const fs::path source = ZELMO_SOURCE_DIR;
+    const std::string output = zelmo_test::readFile((source / "bench" / "readme_figures.out").string());
+    std::map<std::string, std::string> measured;
+    for (const auto& line : sectionLines(output, "Sizes")) {
+        std::istringstream in(line);
+        std::string file, mb;
+        if (in >> file >> mb && file != "file") measured[file] = mb;
+    }
+    ASSERT_EQ(measured.size(), 4u) << "the output's \"## Sizes\" block";
+    std::string installing;
+    for (const auto& line : sectionLines(zelmo_test::readFile((source / "README.md").string()), "Installing"))
+        installing += line + " ";
+    const std::map<std::string, std::string> quoted = {
+        {"libzelmo.so", "`libzelmo.so` "}, {"AmWa.dat", "`AmWa.dat` "}, {"headers", "headers "}, {"package", "it, "}};
+    for (const auto& q : quoted) {
+        const std::string text = q.second + measured[q.first] + " MB";
+        EXPECT_NE(installing.find(text), std::string::npos)
+            << "README.md's \"Installing\" does not quote \"" << text << "\" (" << q.first << ")";
+    }
 }
 
 }  // namespace test_speed_figures

@@ -250,10 +250,15 @@ TEST(GasFamilies, NameBasedAndObjectMembersAgree) {
             }
         }
     }
-    // Only the saturation members of the gas without condensing component
-    // are refused (both families alike).
+    // Only the members without a value for the gas without condensing
+    // component say so (both families alike): its saturation members are
+    // refused, and a member the medium gives no value of (such as its
+    // gaseous fraction, -1e300) sends the error that says which marker.
     for (const std::string& text : capture.texts())
-        EXPECT_NE(text.find("The gas has no condensing component"), std::string::npos) << text;
+        EXPECT_TRUE(text.find("The gas has no condensing component") != std::string::npos ||
+                    (text.find("Error") != std::string::npos &&
+                     text.find("gives no value here: the result is ") != std::string::npos))
+            << text;
 }
 
 TEST(GasFamilies, NameWithoutModelGivesMinusOneAfterTheRegistryMessage) {

@@ -250,13 +250,18 @@ TEST(VleFamilies, TableCoversEveryExportedMember) {
     EXPECT_EQ(exportedFamily("Vedur_VLEFluidFunctions_"), names);
 }
 
+// (A null object is silent; a call by name without a name says so.)
 TEST(VleFamilies, EveryObjectMemberGivenNoObjectReturnsMinusOne) {
-    MessageCapture capture;
     for (const Member& m : allMembers()) {
+        MessageCapture capture;
         EXPECT_EQ(m.onObject(nullptr), -1.0) << m.name;
+        EXPECT_TRUE(capture.messages().empty()) << m.name;
         EXPECT_EQ(m.byName(nullptr), 0.0) << m.name;
+        const std::vector<std::string> texts = capture.texts();
+        ASSERT_EQ(texts.size(), 1u) << m.name;
+        EXPECT_EQ(texts[0], "Vedur-Error(Vedur_VLEFluidFunctions_" + std::string(m.name) +
+                                "): No medium name is given (the name is null). No result is computed.\n");
     }
-    EXPECT_TRUE(capture.messages().empty());
 }
 
 // Each member, by object and by name, calls exactly its operation with its

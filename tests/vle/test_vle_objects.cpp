@@ -155,18 +155,33 @@ TEST_F(VleObjects, CreationWithOwnFunctions) {
               "could not be instantiated: no VLE medium of the name VEDUR.NOTAMEDIUM is known. No result is "
               "computed.\n");
     EXPECT_EQ(Gb_getDymosimErrorLevWrapper(), nullptr);
-    // The message function became the global message sink.
+    // A creation that made no object leaves the global sinks as they were.
+    terr_c("global");
+    EXPECT_TRUE(ownTexts.empty());
+    EXPECT_EQ(capture.count("Vedur-Error: global"), 1);
+    // An object made with a message function makes it the global message
+    // sink until the object is destroyed.
+    void* object = Vedur_VLEFluid_createExternalObject_errorInterface("TOY", 7, nullptr, 1, "plant.hx", &ownMessage,
+                                                                     nullptr, nullptr);
+    ASSERT_NE(object, nullptr);
     terr_c("global");
     EXPECT_EQ(ownTexts, std::vector<std::string>{"Vedur-Error: global"});
+    Vedur_VLEFluid_destroyExternalObject(object);
+    terr_c("global");
+    EXPECT_EQ(ownTexts.size(), 1u);
+    EXPECT_EQ(capture.count("Vedur-Error: global"), 2);
 }
 
 TEST_F(VleObjects, NullObjectsAndNamesAndMissingCompositions) {
     MessageCapture capture;
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_density_phxi(1e5, 2e5, nullptr, nullptr), -1);
     EXPECT_EQ(Vedur_VLEFluidObjectFunctions_molarMass_n(0, nullptr), -1);
+    EXPECT_TRUE(capture.messages().empty());
+    // A call by name without a name says so.
     EXPECT_EQ(Vedur_VLEFluidFunctions_density_phxi(1e5, 2e5, nullptr, nullptr, 1), 0);
     EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc(nullptr, 1), 0);
-    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_EQ(capture.count("No medium name is given (the name is null)."), 2);
+    capture.clear();
     EXPECT_EQ(Vedur_VLEFluidFunctions_density_phxi(1e5, 2e5, nullptr, "NOTAMEDIUM", 1), -1);
     EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc("NOTAMEDIUM", 1), -1);
     EXPECT_EQ(Vedur_VLEFluidFunctions_isValid_nc("TOY", 1), 1);
