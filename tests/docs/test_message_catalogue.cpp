@@ -268,14 +268,14 @@ const std::map<std::string, std::function<void()>>& calls() {
         {"The medium … gives no … here: the object computes no … (…). Create the object with … to get ….",
          [] {
              void* object = Vedur_VLEFluid_createExternalObject("R134A", 0, nullptr, 1, "catalogue");
-             Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, object);
+             Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e6, 300, nullptr, object);
              Vedur_VLEFluid_destroyExternalObject(object);
          }},
         {"The medium … gives no … here: the option … of its name turns … off for calls by name. Leave the option out "
          "to get ….",
          [] {
-             Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, "R134A(COMPUTETRANSPORTPROPERTIES=FALSE)",
-                                                           1);
+             Vedur_VLEFluidFunctions_surfaceTension_pTxi(
+                 1e6, 300, nullptr, "R134A(COMPUTETRANSPORTPROPERTIES=FALSE,COMPUTESURFACETENSION=FALSE)", 1);
          }},
         {"The medium … gives no value here: the result is -1e+300 (not computed).",
          [] { Vedur_VLEFluidFunctions_liquidMassFraction_pTxin(2e6, 300, nullptr, 0, "RUVEZOV.CO2", 1); }},

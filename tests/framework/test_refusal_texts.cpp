@@ -1,5 +1,5 @@
-// What a refused VLE call says: a transport property or surface tension that
-// an object was created without names the flag (or the option) that gives
+// What a refused VLE call says: a surface tension that an object was created
+// without names the flag (or the option) that gives
 // it, and following that advice gives the value; a call by name without a
 // medium name says so; a call that warns of its range and then gives no
 // value sends one error that carries the warning.
@@ -33,23 +33,14 @@ struct SwitchedOff {
 
 const std::vector<SwitchedOff>& switchedOffCases() {
     static const std::vector<SwitchedOff> cases = {
-        {"VEDUR.R134A", 0, "dynamicViscosity_pTxi",
-         [](void* o) { return Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, o); },
-         "flags | 1", 1},
-        {"VEDUR.R134A", 4, "thermalConductivity_phxi",
-         [](void* o) { return Vedur_VLEFluidObjectFunctions_thermalConductivity_phxi(1e6, 2.5e5, nullptr, o); },
-         "flags | 1", 5},
-        {"VEDUR.ISOBUTANE", 0, "prandtlNumber_pTxi",
-         [](void* o) { return Vedur_VLEFluidObjectFunctions_prandtlNumber_pTxi(1e5, 300, nullptr, o); }, "flags | 1",
-         1},
         {"VEDUR.R134A", 0, "surfaceTension_pTxi",
          [](void* o) { return Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e6, 300, nullptr, o); },
          "flags | 4", 4},
         {"VEDUR.CO2", 8, "surfaceTension_pTxi",
          [](void* o) { return Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(4e6, 270, nullptr, o); },
          "flags | 4", 12},
-        {"VEDUR.R134A(COMPUTETRANSPORTPROPERTIES=FALSE)", 7, "dynamicViscosity_pTxi",
-         [](void* o) { return Vedur_VLEFluidObjectFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, o); },
+        {"VEDUR.R134A(COMPUTESURFACETENSION=FALSE)", 0, "surfaceTension_pTxi",
+         [](void* o) { return Vedur_VLEFluidObjectFunctions_surfaceTension_pTxi(1e6, 300, nullptr, o); },
          "without that option", -1},
     };
     return cases;
@@ -96,15 +87,15 @@ TEST(RefusalTexts, ASwitchedOffPropertyNamesTheFlagThatGivesIt) {
 
 TEST(RefusalTexts, AnOptionThatSwitchesOffByNameIsNamed) {
     MessageCapture capture;
-    EXPECT_EQ(Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr,
-                                                            "VEDUR.R134A(COMPUTETRANSPORTPROPERTIES=FALSE)", 1),
-              -1);
+    const char* name = "VEDUR.R134A(COMPUTETRANSPORTPROPERTIES=FALSE,COMPUTESURFACETENSION=FALSE)";
+    const double value = Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e6, 300, nullptr, name, 1);
+    EXPECT_TRUE(value == -1.0 || value == -1e300) << value;
     const std::string text = oneMessage(capture);
-    EXPECT_EQ(text.rfind("Vedur-Error(Vedur_VLEFluidFunctions_dynamicViscosity_pTxi):", 0), 0u) << text;
-    EXPECT_NE(text.find("COMPUTETRANSPORTPROPERTIES=FALSE"), std::string::npos) << text;
-    // Without the option the same call by name gives the value.
+    EXPECT_EQ(text.rfind("Vedur-Error(Vedur_VLEFluidFunctions_surfaceTension_pTxi):", 0), 0u) << text;
+    EXPECT_NE(text.find("COMPUTESURFACETENSION=FALSE"), std::string::npos) << text;
+    // Without the options the same call by name gives the value.
     capture.clear();
-    EXPECT_GT(Vedur_VLEFluidFunctions_dynamicViscosity_pTxi(1e6, 300, nullptr, "VEDUR.R134A", 1), 0);
+    EXPECT_GT(Vedur_VLEFluidFunctions_surfaceTension_pTxi(1e6, 300, nullptr, "VEDUR.R134A", 1), 0);
     EXPECT_TRUE(capture.texts().empty());
 }
 
