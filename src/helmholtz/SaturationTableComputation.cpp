@@ -157,6 +157,11 @@ void SplineInterpolationForSaturationProperties::TableSaturationProperties(doubl
         bool endLoop = false;
         const bool rejected = !ok || rejectCandidate(column, bubble, dew, &endLoop);
         if (endLoop || (rejected && x > 0.95)) {
+            // Within a few millikelvin of the top the two phases cannot be
+            // told apart in double precision (the finest tables ask for
+            // points there): the table ends at the last stored point and
+            // closes with the critical point below.
+            if (column > 0 && Ttop - T < 1e-5 * Ttop) break;
             FailedAtTemperature = T;
             if (properties) properties->error_Class(kTableTag, "Precalculation of saturation table failed at T=%f\n", T);
             break;

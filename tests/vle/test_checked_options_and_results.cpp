@@ -106,6 +106,30 @@ TEST(CheckedOptions, SaturationTableOfTooFewPointsIsRefused) {
     Vedur_VLEFluid_destroyExternalObject(standard);
 }
 
+// The documented default count in its explicit form builds the table for
+// every fluid, also where the finest points lie within millikelvin of the
+// critical temperature (toluene, ethanol), and agrees with the default table.
+TEST(CheckedOptions, ExplicitDefaultPointCountBuildsTheTable) {
+    useSourceData();
+    for (const char* fluid : {"TOLUENE", "ETHANOL", "PROPANE"}) {
+        const std::string exact = std::string("VEDUR.") + fluid + "(RECALCULATE_EXACTLY=2500)";
+        MessageCapture capture;
+        void* fine = Vedur_VLEFluid_createExternalObject(exact.c_str(), 0, nullptr, 1, "row");
+        void* standard = Vedur_VLEFluid_createExternalObject((std::string("VEDUR.") + fluid).c_str(), 0, nullptr, 1, "row");
+        ASSERT_NE(fine, nullptr) << exact;
+        ASSERT_NE(standard, nullptr) << fluid;
+        EXPECT_TRUE(capture.texts().empty()) << capture.texts().front();
+        const double Tc = Vedur_VLEFluidObjectFunctions_criticalTemperature_xi(nullptr, standard);
+        for (double f : {0.6, 0.8, 0.95, 0.999})
+            EXPECT_NEAR(Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(f * Tc, nullptr, fine),
+                        Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(f * Tc, nullptr, standard),
+                        1e-5 * Vedur_VLEFluidObjectFunctions_bubblePressure_Txi(f * Tc, nullptr, standard))
+                << exact << " at " << f << " Tc";
+        Vedur_VLEFluid_destroyExternalObject(fine);
+        Vedur_VLEFluid_destroyExternalObject(standard);
+    }
+}
+
 // (T, q) far above the fluid's temperatures: refused (above the two-phase
 // region), -1 written, never an infinite or extrapolated enthalpy.
 TEST(CheckedResults, EnthalpyOfQualityFarAboveTheRangeIsNeverWritten) {
