@@ -295,7 +295,6 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
         transportModel->TransportProperties(r->d, r->T, r->cp, r->beta, r->kappa, r->cv, r->cp0_R, &eta, &lambda);
         r->nu = eta / r->d;
     }
-    HelmholtzSolver::computeSurfaceTension(r);
     // A value the model does not give (no model of that property, or none
     // at this state: a viscosity fallen to nothing far beyond the range) is
     // -1 with its reason, never a marker taken for a value.
@@ -313,6 +312,9 @@ void HelmholtzSolver::computeTransportProperties(RefrigerantProperties* r) {
     r->nu = given(eta) ? eta / r->d : -1;
     r->lambda = given(lambda) ? lambda : -1;
     r->Pr = given(eta) && given(lambda) ? r->eta * r->cp / lambda : -1;
+    // (After the transport values: a missing viscosity or conductivity is
+    // refused with its own reason, not with that of the surface tension.)
+    HelmholtzSolver::computeSurfaceTension(r);
 }
 
 void HelmholtzSolver::computeSurfaceTension(RefrigerantProperties* r) {

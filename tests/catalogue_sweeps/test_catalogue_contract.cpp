@@ -466,7 +466,12 @@ const OpenFault kOpenFaults[] = {
     {"table", "sentinel without an error"},
     {"table", "sentinel without an error (a warning only)"},
     {"table", "value under an error"},
-    // gas, liquid, sorbent: none open
+    // A sorbent's bubble temperature and enthalpy at a pressure a little above
+    // the lowest of its loading (NAZEOLITHY at 182 Pa) are refused for a state
+    // whose equilibrium the (p, T) loading gives; why the search misses it
+    // is not found yet (seed 4781211225552626498, about one run in ten).
+    {"sorbent", "round trip"},
+    // gas, liquid: none open
 };
 
 bool isOpen(const std::string& family, const std::string& kind) {

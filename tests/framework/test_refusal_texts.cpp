@@ -242,6 +242,23 @@ TEST(RefusalTexts, ACallThatWarnsAndGivesNoValueSendsOneErrorInEveryFamily) {
     }
 }
 
+// A transport value the model does not give far above the critical
+// temperature is refused with the transport model's reason, not with that of
+// the surface tension (which has none there either); the surface tension
+// itself below the critical temperature keeps its own reason.
+TEST(RefusalTexts, AMissingTransportValueGivesItsOwnReason) {
+    void* object = Vedur_VLEFluid_createExternalObject("VEDUR.METHYLLINOLEATE", 1, nullptr, 1, "plant.fluid");
+    ASSERT_NE(object, nullptr);
+    for (double T : {5000.0, 10000.0}) {
+        MessageCapture capture;
+        EXPECT_EQ(Vedur_VLEFluidObjectFunctions_thermalConductivity_pTxi(1e5, T, nullptr, object), -1) << T;
+        const std::string text = oneMessage(capture);
+        EXPECT_NE(text.find("model gives no value at this state"), std::string::npos) << text;
+        EXPECT_EQ(text.find("surface tension"), std::string::npos) << text;
+    }
+    Vedur_VLEFluid_destroyExternalObject(object);
+}
+
 // The saturation humidity ratio of a humid gas whose pressure is not above
 // its water's saturation pressure is 1e20: a value (saturation does not
 // bound the humidity there), not a lack of one. It comes without an error,
