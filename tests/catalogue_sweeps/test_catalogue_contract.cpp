@@ -469,7 +469,8 @@ const OpenFault kOpenFaults[] = {
     // A sorbent's bubble temperature and enthalpy at a pressure a little above
     // the lowest of its loading (NAZEOLITHY at 182 Pa) are refused for a state
     // whose equilibrium the (p, T) loading gives; why the search misses it
-    // is not found yet (seed 4781211225552626498, about one run in ten).
+    // is not found yet (seed 4781211225552626498; seen now and then in the
+    // quick runs).
     {"sorbent", "round trip"},
     // gas, liquid: none open
 };
