@@ -448,6 +448,11 @@ const OpenFault kOpenFaults[] = {
     // lies that much below the saturated line there), not the (p, T) state
     // next to the line that the density came from
     {"real-time", "round trip"},
+    // real-time: a one-phase speed of sound at the critical point where the
+    // fit gives no w^2 (RUVEZOV.R1234YF at 3,384,373.69 Pa, 367.8504 K) takes
+    // the set's 1e-5 m/s floor with one warning per object, by name silently
+    {"real-time", "marker without an error"},
+    {"real-time", "marker without an error (a warning only)"},
     // table
     {"table", "a message with an internal name"},
     {"table", "saved table refused"},
